@@ -1,0 +1,47 @@
+# Front door: make run | make test | make bench | make fuzz | make call
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS ?=
+WERROR ?= OFF
+
+.PHONY: all deps build build-asan run test bench fuzz call clean
+
+all: build
+
+deps:
+	@./scripts/install-deps
+
+build: deps
+	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHATCHWAY_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build -- --no-print-directory -j $(JOBS)
+
+build-asan: deps
+	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DHATCHWAY_SANITIZE=ON -DHATCHWAY_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build-asan -- --no-print-directory -j $(JOBS)
+
+# A LOCAL survey in this terminal, in the ready door directory examples/.
+run: build
+	@cd examples && ../build/askwell LOCAL
+
+# Every test, first under AddressSanitizer and UndefinedBehaviorSanitizer, then the normal build.
+test: build build-asan
+	@echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
+	@cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest -j $(JOBS) --output-on-failure
+	@echo "== tests =="
+	@cd build && ctest -j $(JOBS) --output-on-failure
+
+bench: build
+	@if [ -x build/bench/askwell-bench ]; then build/bench/askwell-bench build/askwell; \
+	else echo "make bench: no benchmarks are built yet"; fi
+
+FUZZ_SECONDS ?= 30
+fuzz: deps
+	@CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHATCHWAY_FUZZ=ON >/dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+	@./scripts/run-fuzz build-fuzz $(FUZZ_SECONDS)
+
+# A remote call as a BBS would make it: a listener on 127.0.0.1 that runs the door per connection.
+call: build
+	@./scripts/call-listener
+
+clean:
+	rm -rf build build-asan build-fuzz

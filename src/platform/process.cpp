@@ -1,0 +1,70 @@
+#include "platform/process.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+int storedCode = 0;
+bool storedSet = false;
+std::vector<EndHook> &Hooks() {
+  static std::vector<EndHook> hooks;
+  return hooks;
+}
+std::string &Tail() {
+  static std::string tail;
+  return tail;
+}
+} // namespace
+
+void AddEndHook(EndHook hook) {
+  auto &h = Hooks();
+  if (std::find(h.begin(), h.end(), hook) == h.end())
+    h.push_back(hook);
+}
+
+[[noreturn]] void EndProcess(int code) {
+  auto hooks = Hooks();
+  for (auto it = hooks.rbegin(); it != hooks.rend(); ++it)
+    (*it)();
+  throw ProcessEnd{storedSet ? storedCode : code};
+}
+
+void SetStoredExitCode(int code) {
+  storedCode = code & 0xFF;
+  storedSet = true;
+}
+bool HasStoredExitCode() { return storedSet; }
+int StoredExitCode() { return storedCode; }
+
+void SetCommandLine(int argc, char **argv) {
+  std::string tail;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1)
+      tail += ' ';
+    tail += argv[i];
+  }
+  Tail() = tail;
+}
+
+void SetCommandTail(std::string tail) { Tail() = std::move(tail); }
+const std::string &CommandTail() { return Tail(); }
+
+std::string GetEnv(const std::string &name) {
+  const char *v = std::getenv(name.c_str());
+  return v ? v : "";
+}
+bool HasEnv(const std::string &name) { return std::getenv(name.c_str()) != nullptr; }
+
+void ResetProcessState() {
+  storedCode = 0;
+  storedSet = false;
+  Hooks().clear();
+}
+
+} // namespace platform
+
+[[noreturn]] void ThrowDoorError(int16_t number, int16_t location, std::string cause) {
+  throw DoorError{number, location, std::move(cause)};
+}

@@ -1,0 +1,55 @@
+// How the process ends, fatal errors, the command tail and the exit code.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Thrown by EndProcess; only main() and the test harness catch it.
+struct ProcessEnd {
+  int code;
+};
+
+// Ends the program. The exit code is the one stored by SetStoredExitCode when there is one
+// (however the program ends afterwards, the BBS sees the stored code), else `code`.
+[[noreturn]] void EndProcess(int code);
+
+// The stored exit code (the low byte), as the framework's SetExitCode keeps it.
+void SetStoredExitCode(int code);
+bool HasStoredExitCode();
+int StoredExitCode();
+
+// Hooks run by EndProcess before it throws (the sysop console puts the terminal back, the line
+// puts back its termios). Run in reverse order of registration; each at most once per end.
+using EndHook = void (*)();
+void AddEndHook(EndHook hook);
+
+// The command tail: the program's arguments joined by single blanks, as DOS handed it over.
+void SetCommandLine(int argc, char **argv);
+void SetCommandTail(std::string tail); // tests
+const std::string &CommandTail();
+
+// Environment variables as DOS had them; an unset variable reads as "".
+std::string GetEnv(const std::string &name);
+bool HasEnv(const std::string &name);
+
+// For tests: forget the stored exit code and hooks.
+void ResetProcessState();
+
+} // namespace platform
+
+// A fatal error: number from the error table (53 file not found, 61 disk full, ...), location the
+// step of the failing routine. The one trap turns it into DoorErrorHandler.
+struct DoorError {
+  int16_t number;
+  int16_t location;
+  std::string cause; // for HATCHWAY.ERR readers and stderr, never shown to the caller
+};
+
+// A drop-file reader that must stop the call with a message; start-up shows it and ends with 0.
+struct DropFileStop {
+  std::string message;
+};
+
+[[noreturn]] void ThrowDoorError(int16_t number, int16_t location, std::string cause = {});

@@ -1,0 +1,43 @@
+// The one wait primitive: everything that waits for the caller, the sysop or time sleeps here.
+#pragma once
+#include <cstdint>
+#include <limits>
+
+namespace platform {
+
+constexpr int64_t kNoDeadline = std::numeric_limits<int64_t>::max();
+
+// Anything input can come from: the line, the local keyboard, a test double.
+class WaitSource {
+public:
+  virtual ~WaitSource() = default;
+  // Descriptor to poll for input (and hang-up), or -1 when this source has none.
+  virtual int WaitFd() const { return -1; }
+  // Input already buffered (or a test double holding input due now): do not sleep.
+  virtual bool InputReady() { return false; }
+  // A moment of this source's own at which the wait must return (the console's Escape timeout,
+  // a scripted key due later), on the monotonic clock.
+  virtual int64_t NextDeadline() { return kNoDeadline; }
+  // poll() reported something on WaitFd(); the source may read it into its buffer now.
+  virtual void OnReadable(short /*revents*/) {}
+};
+
+void AddWaitSource(WaitSource *source);
+void RemoveWaitSource(WaitSource *source);
+
+// Blocks until a source has input, a signal arrives, or the monotonic deadline is reached.
+// Returns at once when input is already waiting. On a fake clock nothing sleeps: the clock is
+// moved to the earliest deadline when no source is ready.
+void WaitForInput(int64_t deadlineMicros);
+
+// Sleeps until the deadline; with wakeOnKey, returns early when the given source has input.
+void SleepUntil(int64_t deadlineMicros, WaitSource *wakeOnInput = nullptr);
+
+// SIGHUP and SIGTERM from the BBS: recorded here, taken by the framework at its event points.
+void InstallSignalHandlers();
+int PendingTerminationSignal(); // 0 when none
+void ClearTerminationSignal();
+// Counts the times the wait primitive actually blocked (for tests of the idle loop).
+uint64_t WaitWakeups();
+
+} // namespace platform
