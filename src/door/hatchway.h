@@ -1,0 +1,33 @@
+// Hatchway, the door framework core: start-up, end of call, supervision, key and line input,
+// sysop keys, chat and shell, prompts and file display, terminal detection. The front door of the
+// `door` layer; each group is implemented in its own file(s).
+#pragma once
+#include <cstdint>
+#include <string>
+
+// ---- Start-up and configuration (startup.cpp) -----------------------------------------------
+void DoorStart();
+int32_t SecondsOfDay();
+void CheckDropFile(std::string &path, int16_t &readerCode);
+// The configuration file stays open after DoorStart, positioned after the lines it consumed, for
+// the application's own items; false when there is none (a LOCAL run) or it has ended.
+bool ReadConfigLine(std::string &line);
+void CloseConfigFile();
+
+// ---- End of call (exit.cpp) -----------------------------------------------------------------
+[[noreturn]] void DoorExit(std::string &exitMode);
+[[noreturn]] void DoorExit(const std::string &exitMode);
+void CarrierLost();
+
+// ---- Time and inactivity supervision (supervision.cpp) --------------------------------------
+void DoorTimeCheck(int32_t &lastKeyTime);
+
+// ---- Key input (key_input.cpp) --------------------------------------------------------------
+void KeyCode(std::string &key);
+void DoorGetKey();
+void DoorPurgeInput(int16_t &mode);
+
+// ---- Line input (line_input.cpp) ------------------------------------------------------------
+void DoorInput(int16_t maxLength, int16_t timeLimit, int16_t echoFore, int16_t echoBack,
+               int16_t stopAtMax, const std::string &prompt, int16_t promptFore,
+               int16_t promptBack, int16_t promptRow, int16_t promptColumn, int16_t echo);
