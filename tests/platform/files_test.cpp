@@ -1,0 +1,166 @@
+#include "platform/files.h"
+#include "platform/process.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+using platform::OpenMode;
+using platform::SharedFile;
+using testsupport::ReadFileBytes;
+using testsupport::TempDir;
+using testsupport::WriteFileBytes;
+
+namespace {
+
+int16_t OpenError(const std::string &name, OpenMode mode) {
+  try {
+    SharedFile f(name, mode, 7);
+  } catch (const DoorError &e) {
+    EXPECT_EQ(e.location, 7);
+    return e.number;
+  }
+  return 0;
+}
+
+TEST(DosNames, UpperCasedPathFindsLowerCaseFile) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "bbs/node1");
+  WriteFileBytes(dir / "bbs/node1/door.sys", "COM1:\r\n");
+  std::string dos = dir.Path() + "\\BBS\\NODE1\\DOOR.SYS";
+  EXPECT_EQ(platform::ResolveDosPath(dos), dir / "bbs/node1/door.sys");
+  EXPECT_TRUE(platform::CanOpenForReading(dos));
+}
+
+TEST(DosNames, ExactMatchWinsOverOtherCase) {
+  TempDir dir;
+  WriteFileBytes(dir / "Door.Sys", "a");
+  WriteFileBytes(dir / "DOOR.SYS", "b");
+  EXPECT_EQ(platform::ResolveDosPath(dir / "DOOR.SYS"), dir / "DOOR.SYS");
+  EXPECT_EQ(platform::ResolveDosPath(dir / "door.sys"), dir / "Door.Sys");
+}
+
+TEST(DosNames, NewFileKeepsItsNameInsideFoundDirectories) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "doors");
+  EXPECT_EQ(platform::ResolveDosPath(dir.Path() + "/DOORS/ANSW1.TXT"), dir / "doors/ANSW1.TXT");
+}
+
+TEST(DosNames, DriveLetterStandsForItsDirectoryOrIsDropped) {
+  setenv("HATCHWAY_DRIVE_C", "/srv/bbs", 1);
+  EXPECT_EQ(platform::ResolveDosPath("C:\\NOWHERE\\X.CFG"), "/srv/bbs/NOWHERE/X.CFG");
+  unsetenv("HATCHWAY_DRIVE_C");
+  EXPECT_EQ(platform::ResolveDosPath("c:\\NOWHERE\\X.CFG"), "/NOWHERE/X.CFG");
+}
+
+TEST(DosNames, WriteBackReplacesTheSameFileAndMakesNoSecond) {
+  TempDir dir;
+  WriteFileBytes(dir / "door.sys", "old\r\n");
+  chmod((dir / "door.sys").c_str(), 0640);
+  platform::ReplaceFileContents(dir / "DOOR.SYS", "new\r\n", 3);
+  EXPECT_EQ(ReadFileBytes(dir / "door.sys"), "new\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "DOOR.SYS") &&
+               !std::filesystem::equivalent(dir / "DOOR.SYS", dir / "door.sys"));
+  size_t entries = 0;
+  for ([[maybe_unused]] auto &e : std::filesystem::directory_iterator(dir.Path()))
+    ++entries;
+  EXPECT_EQ(entries, 1u);
+  struct stat st{};
+  stat((dir / "door.sys").c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(DosNames, WriteBackFollowsASymbolicLink) {
+  TempDir dir;
+  WriteFileBytes(dir / "real.sys", "old");
+  std::filesystem::create_symlink(dir / "real.sys", dir / "DOOR.SYS");
+  platform::ReplaceFileContents(dir / "DOOR.SYS", "new", 3);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "DOOR.SYS"));
+  EXPECT_EQ(ReadFileBytes(dir / "real.sys"), "new");
+}
+
+TEST(Files, ErrorNumbersOfFailedOpens) {
+  TempDir dir;
+  EXPECT_EQ(OpenError(dir / "missing.txt", OpenMode::Read), 53);
+  EXPECT_EQ(OpenError(dir / "nodir/missing.txt", OpenMode::Read), 76);
+  EXPECT_EQ(OpenError(dir / "nodir/new.txt", OpenMode::Write), 76);
+  EXPECT_EQ(OpenError(dir.Path(), OpenMode::Read), 75);
+}
+
+TEST(Files, ErrnoTable) {
+  EXPECT_EQ(platform::ErrorNumberFromErrno(ENOSPC), 61);
+  EXPECT_EQ(platform::ErrorNumberFromErrno(EFBIG), 61);
+  EXPECT_EQ(platform::ErrorNumberFromErrno(EACCES), 70);
+  EXPECT_EQ(platform::ErrorNumberFromErrno(ENOENT, true), 76);
+}
+
+TEST(Files, LinesEndInCrLfOrLoneLfAndStopAtCtrlZ) {
+  TempDir dir;
+  WriteFileBytes(dir / "t.txt", std::string("one\r\ntwo\nthree\r\n\r\nfour\x1a" "garbage\r\n"));
+  SharedFile f(dir / "t.txt", OpenMode::Read, 0);
+  std::vector<std::string> lines;
+  std::string line;
+  while (f.ReadLine(line))
+    lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three", "", "four"}));
+  EXPECT_TRUE(f.AtEnd());
+}
+
+TEST(Files, LastLineWithoutLineEndAndLineLongerThanTheBuffer) {
+  TempDir dir;
+  std::string longLine(200000, 'x');
+  WriteFileBytes(dir / "t.txt", longLine + "\r\nend");
+  SharedFile f(dir / "t.txt", OpenMode::Read, 0);
+  std::string line;
+  ASSERT_TRUE(f.ReadLine(line));
+  EXPECT_EQ(line, longLine);
+  ASSERT_TRUE(f.ReadLine(line));
+  EXPECT_EQ(line, "end");
+  EXPECT_FALSE(f.ReadLine(line));
+}
+
+TEST(Files, RawReadKeepsCtrlZ) {
+  TempDir dir;
+  WriteFileBytes(dir / "t.ans", std::string("ab\x1a" "c", 4));
+  SharedFile f(dir / "t.ans", OpenMode::Read, 0);
+  EXPECT_EQ(f.ReadAll(), std::string("ab\x1a" "c", 4));
+}
+
+TEST(Files, WholeFileLockExcludesASecondOpen) {
+  TempDir dir;
+  SharedFile a(dir / "answ1.txt", OpenMode::Append, 0);
+  SharedFile b(dir / "answ1.txt", OpenMode::Append, 0);
+  ASSERT_TRUE(a.TryLock());
+  EXPECT_FALSE(b.TryLock());
+  a.Unlock();
+  EXPECT_TRUE(b.TryLock());
+}
+
+TEST(Files, RegistryClosesEverythingStillOpen) {
+  TempDir dir;
+  size_t before = platform::OpenFileCount();
+  SharedFile a(dir / "a", OpenMode::Write, 0);
+  SharedFile b(dir / "b", OpenMode::Write, 0);
+  SharedFile moved = std::move(b);
+  EXPECT_EQ(platform::OpenFileCount(), before + 2);
+  platform::CloseAllFiles();
+  EXPECT_FALSE(a.IsOpen());
+  EXPECT_FALSE(moved.IsOpen());
+  EXPECT_EQ(platform::OpenFileCount(), 0u);
+}
+
+TEST(Files, ExistenceTests) {
+  TempDir dir;
+  WriteFileBytes(dir / "f", "x");
+  EXPECT_TRUE(platform::PathExists(dir / "F"));
+  EXPECT_TRUE(platform::PathExists(dir.Path()));
+  EXPECT_FALSE(platform::CanOpenForReading(dir.Path()));
+  EXPECT_FALSE(platform::PathExists(""));
+  EXPECT_TRUE(platform::DeleteFile(dir / "F"));
+  EXPECT_FALSE(platform::PathExists(dir / "f"));
+}
+
+} // namespace
