@@ -1,9 +1,42 @@
 // The caller record: what the door knows of the caller and the call, read from the BBS's drop
 // file, changed during the call and written back at its end. One process-wide instance.
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
+
+// Lines a text format carries without interpreting, by line number (slot 0 is unused): the text
+// as read, and for the lines that hold a number, that number (written back in the plain form).
+template <size_t LineCount> struct KeptLines {
+  std::array<std::string, LineCount + 1> text;
+  std::array<int32_t, LineCount + 1> number{};
+};
+
+// The binary PCBoard records as read, kept whole so that a write-back changes only the bytes the
+// door owns.
+inline constexpr size_t kPcboardSysSize = 128;
+inline constexpr size_t kPcbUserRecordSize = 400;
+inline constexpr size_t kUsersSysShortSize = 258; // version below 1500
+inline constexpr size_t kUsersSysLongSize = 285;  // version 1500 on: the short record + alias
+struct PcbRecords {
+  std::array<char, kPcboardSysSize> pcboardSys{};
+  std::array<char, kPcbUserRecordSize> userRecord{};
+  std::array<char, kUsersSysLongSize> usersSys{};
+  int16_t usersSysLength = 0; // 258 or 285, by the version number
+};
+static_assert(sizeof(PcbRecords::pcboardSys) == 128);
+static_assert(sizeof(PcbRecords::userRecord) == 400);
+static_assert(sizeof(PcbRecords::usersSys) == 285);
+
+// A number text whose value did not fit its field: the field holds the saturated value, and as
+// long as it still does, the write-back gives the text back as it was read.
+struct OversizeNumber {
+  std::string text; // stripped
+  int64_t value = 0; // the saturated value stored in the field
+};
 
 struct DropInfoRecord {
   // ---- Caller identity and account ----
@@ -54,7 +87,11 @@ struct DropInfoRecord {
   std::string optionalLastLine, tribbsLine15;
   std::string pcbSysopFlag, pcbNodeChat, pcbLanguage;
   std::string usersFilePath, callerLogPath;
-  // The drop-file readers add their format's kept lines and records below.
+  KeptLines<36> callinfoLines; // CALLINFO.BBS 10, 11, 16 (number), 18, 24, 27, 28, 32 to 34, 36
+  KeptLines<19> userinfoLines; // USERINFO.DAT 3, 6, 7, 9, 10, 11, 12, 13, 14, 16, 17, 18
+  KeptLines<33> sfdoorsLines;  // SFDOORS.DAT 8, 9, 10, 15, 16, 17 to 20, 22, 23, 25
+  PcbRecords pcbRecords;
+  std::map<std::string, OversizeNumber> oversizeNumbers; // by field name ("timesOn", ...)
 };
 
 extern DropInfoRecord DropInfo;

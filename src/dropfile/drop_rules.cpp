@@ -1,0 +1,162 @@
+#include "dropfile/drop_rules.h"
+
+#include "dropfile/clock_text.h"
+#include "dropfile/drop_info.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsDigitsOnly(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
+}
+
+// Notes or forgets the text of a field whose value had to be held at the field's limits.
+void NoteOversize(const std::string &field, std::string_view text, int64_t value,
+                  int64_t stored) {
+  if (value == stored)
+    DropInfo.oversizeNumbers.erase(field);
+  else
+    DropInfo.oversizeNumbers[field] = OversizeNumber{StripBlanks(text), stored};
+}
+
+const OversizeNumber *KeptOversize(const std::string &field, int64_t value) {
+  auto it = DropInfo.oversizeNumbers.find(field);
+  if (it == DropInfo.oversizeNumbers.end() || it->second.value != value)
+    return nullptr;
+  return &it->second;
+}
+
+} // namespace
+
+std::string StripLeadingBlanks(std::string_view text) {
+  size_t first = text.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string() : std::string(text.substr(first));
+}
+
+std::string StripTrailingBlanks(std::string_view text) {
+  size_t last = text.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
+}
+
+std::string StripBlanks(std::string_view text) {
+  return StripTrailingBlanks(StripLeadingBlanks(text));
+}
+
+std::string UpperCase(std::string_view text) {
+  std::string out(text);
+  for (char &c : out)
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+std::string LeftText(std::string_view text, size_t n) { return std::string(text.substr(0, n)); }
+
+std::string RightText(std::string_view text, size_t n) {
+  return std::string(text.substr(text.size() - std::min(n, text.size())));
+}
+
+std::string MidText(std::string_view text, size_t start, size_t n) {
+  if (start < 1 || start > text.size())
+    return {};
+  return std::string(text.substr(start - 1, n));
+}
+
+int64_t NumberOf(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && IsBlank(text[i]))
+    ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+    negative = text[i++] == '-';
+  constexpr uint64_t kLimit = static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) + 1;
+  uint64_t whole = 0;
+  for (; i < text.size() && IsDigit(text[i]); ++i)
+    whole = whole >= kLimit ? kLimit : whole * 10 + static_cast<uint64_t>(text[i] - '0');
+  // The fraction only decides the rounding: above one half up, exactly one half to the even.
+  if (i < text.size() && text[i] == '.') {
+    int firstDigit = -1;
+    bool restNonZero = false;
+    for (++i; i < text.size() && IsDigit(text[i]); ++i) {
+      if (firstDigit < 0)
+        firstDigit = text[i] - '0';
+      else if (text[i] != '0')
+        restNonZero = true;
+    }
+    if (firstDigit > 5 || (firstDigit == 5 && (restNonZero || whole % 2 == 1)))
+      whole = std::min(whole + 1, kLimit);
+  }
+  if (negative)
+    return whole >= kLimit ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(whole);
+  return whole >= kLimit ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(whole);
+}
+
+int16_t Saturate16(int64_t value) {
+  return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX));
+}
+
+int32_t Saturate32(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+int16_t ReadInt16Field(std::string_view text, const std::string &field) {
+  int64_t value = NumberOf(text);
+  int16_t stored = Saturate16(value);
+  NoteOversize(field, text, value, stored);
+  return stored;
+}
+
+int32_t ReadInt32Field(std::string_view text, const std::string &field) {
+  int64_t value = NumberOf(text);
+  int32_t stored = Saturate32(value);
+  NoteOversize(field, text, value, stored);
+  return stored;
+}
+
+std::string PlainNumber(int64_t value) { return std::to_string(value); }
+
+std::string SignedBlankNumber(int64_t value) {
+  return value >= 0 ? " " + std::to_string(value) : std::to_string(value);
+}
+
+std::string PlainField(const std::string &field, int64_t value) {
+  const OversizeNumber *kept = KeptOversize(field, value);
+  return kept ? kept->text : PlainNumber(value);
+}
+
+std::string SignedBlankField(const std::string &field, int64_t value) {
+  const OversizeNumber *kept = KeptOversize(field, value);
+  return kept ? kept->text : SignedBlankNumber(value);
+}
+
+int16_t YesFlag(std::string_view text) { return text == "Y" ? -1 : 0; }
+
+std::string YesNo(int16_t flag) { return flag != 0 ? "Y" : "N"; }
+
+int16_t LogonMinuteOf(std::string_view time) {
+  return Saturate16(60 * NumberOf(LeftText(time, 2)) + NumberOf(RightText(time, 2)));
+}
+
+void SetLogonTimeToNow() {
+  DropInfo.logonTime = LeftText(CurrentTimeText(), 5);
+  DropInfo.logonMinute = LogonMinuteOf(DropInfo.logonTime);
+}
+
+bool ApplyPortRule() {
+  const std::string &name = DropInfo.portName;
+  // A BBS that writes the bare port number ("1") means that port, not a local call.
+  int64_t port = IsDigitsOnly(name) ? NumberOf(name) : NumberOf(MidText(name, 4));
+  if (port >= 1 && port <= 15) {
+    DropInfo.portNumber = static_cast<int16_t>(port);
+    return true;
+  }
+  DropInfo.portNumber = 0;
+  DropInfo.localMode = 1;
+  DropInfo.baudRate = "LOCAL";
+  return false;
+}

@@ -1,0 +1,56 @@
+#include "support/drop_files.h"
+
+#include "dropfile/drop_info.h"
+#include "platform/process.h"
+#include "state/state.h"
+
+namespace testsupport {
+
+std::string FixtureBytes(const std::string &relative) {
+  return ReadFileBytes(std::string(HATCHWAY_FIXTURES) + "/" + relative);
+}
+
+std::string JoinLines(const std::vector<std::string> &lines, const std::string &end) {
+  std::string out;
+  for (const std::string &line : lines)
+    out += line + end;
+  return out;
+}
+
+std::vector<std::string> SplitLines(const std::string &bytes) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t lf = bytes.find('\n', start);
+    size_t stop = lf == std::string::npos ? bytes.size() : lf;
+    std::string line = bytes.substr(start, stop - start);
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
+    lines.push_back(line);
+    start = stop + 1;
+  }
+  return lines;
+}
+
+DropFileTest::DropFileTest() : clock({1998, 12, 21, 9, 5, 0}) {
+  ResetAllState();
+  platform::ResetProcessState();
+  platform::SetClock(&clock);
+}
+
+DropFileTest::~DropFileTest() {
+  platform::SetClock(nullptr);
+  ResetAllState();
+}
+
+std::string DropFileTest::UseDropFile(const std::string &name, const std::string &bytes) {
+  WriteFileBytes(dir / name, bytes);
+  dropFilePath = dir / name;
+  return dropFilePath;
+}
+
+std::string DropFileTest::UseFixture(const std::string &relative, const std::string &name) {
+  return UseDropFile(name, FixtureBytes(relative));
+}
+
+} // namespace testsupport
