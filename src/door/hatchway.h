@@ -31,3 +31,6 @@ void DoorPurgeInput(int16_t &mode);
 void DoorInput(int16_t maxLength, int16_t timeLimit, int16_t echoFore, int16_t echoBack,
                int16_t stopAtMax, const std::string &prompt, int16_t promptFore,
                int16_t promptBack, int16_t promptRow, int16_t promptColumn, int16_t echo);
+
+// ---- Sysop keys, chat, shell, screen redraw, terminal detection -----------------------------
+#include "door/sysop.h"

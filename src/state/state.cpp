@@ -22,6 +22,8 @@ int16_t chatActive = 0;
 
 int16_t arrowKeyMode = 0, allowHighAscii = 0, keyboardTimeout = 0, ripDetect = 0;
 
+std::string ripReply;
+
 int16_t trappedError = 0, trappedLocation = 0;
 
 void ResetSharedState() {
@@ -49,5 +51,6 @@ void ResetSharedState() {
   lastKeyTime = 0;
   chatActive = 0;
   arrowKeyMode = allowHighAscii = keyboardTimeout = ripDetect = 0;
+  ripReply.clear();
   trappedError = trappedLocation = 0;
 }

@@ -54,6 +54,9 @@ extern int16_t allowHighAscii;  // 1/0
 extern int16_t keyboardTimeout; // seconds; below 60 means 300
 extern int16_t ripDetect;       // 1/0
 
+// ---- Terminal detection: door/terminal_detect.cpp --------------------------------------------
+extern std::string ripReply; // everything the terminal sent back to the RIP query
+
 // ---- Fatal-error trap -----------------------------------------------------------------------
 extern int16_t trappedError;    // error number being handled, 0 when none
 extern int16_t trappedLocation;
