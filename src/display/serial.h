@@ -4,27 +4,40 @@
 #include <cstdint>
 #include <string>
 
+namespace platform {
+class MemoryLine;
+}
+
 // open: port 1..15; `word` is the interrupt line in (direct) or the status out (FOSSIL: 0x1954
 // when standard input and output are usable); speed 0 keeps the line as the BBS set it; flow 3 is
-// RTS/CTS plus XON/XOFF. A device that cannot be opened is a fatal error (68, or 70).
+// RTS/CTS plus XON/XOFF. A device that cannot be opened is a fatal error (68, or 70). An open
+// port is closed first.
 void SerialOpen(int16_t port, int32_t &word, int16_t dataBits, int16_t parity, int32_t speed,
                 int16_t flow, int16_t fossil);
-void SerialClose();
+void SerialClose();           // puts back what open changed; never closes standard input/output
 void SerialPurgeInput();
 int16_t SerialCharWaiting();  // 1 when a received byte is waiting (raises the event on loss)
 uint8_t SerialReadChar();     // next byte, 0 when none; never waits
-void SerialSend(const std::string &bytes); // in order; stops at a lost carrier
-int16_t SerialCarrierLost();  // nonzero when the carrier is gone; 0 when the port is not open
-void SerialSetDtr(int16_t on);
+// In order; waits for room and for the caller's XON, never longer than the keyboard-inactivity
+// limit; a lost carrier (or that long a stall) stops it and raises the event.
+void SerialSend(const std::string &bytes);
+int16_t SerialCarrierLost();  // 1 when the carrier is gone; 0 when present or the port is not open
+void SerialSetDtr(int16_t on); // 0 drops DTR; on the standard-I/O line that ends the connection
 bool SerialIsOpen();
 
 // The carrier-loss event: the kit only records a loss (once per open, while enabled).
 using CarrierLossHandler = void (*)();
 void SerialBindCarrierLoss(CarrierLossHandler handler);
-void SerialEnableCarrierEvent(bool enabled);
+void SerialEnableCarrierEvent(bool enabled); // disabling also forgets a loss not yet taken
 bool SerialCarrierEventEnabled();
 bool SerialCarrierEventPending();
 
 // An event point: runs the bound handler once (disabling the event) when a loss was recorded or
-// the BBS sent SIGHUP or SIGTERM.
+// the BBS sent SIGHUP or SIGTERM. Does nothing while the event is disabled or nothing is bound.
 void TakeLineEvents();
+
+// Tests: the next opens use this memory line, whatever the FOSSIL flag (nullptr: the real
+// backends again). The kit never owns it.
+void SerialUseMemoryLine(platform::MemoryLine *line);
+// Puts the kit back to program start: the port closed, no handler, the event off.
+void SerialReset();

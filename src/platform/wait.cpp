@@ -121,6 +121,33 @@ void WaitForInput(int64_t deadline) {
     clock.AdvanceTo(deadline);
 }
 
+int WaitForDescriptors(pollfd *fds, size_t count, int64_t deadline) {
+  if (pendingSignal)
+    return 0;
+  std::vector<pollfd> all(fds, fds + count);
+  if (wakePipe[0] >= 0)
+    all.push_back({wakePipe[0], POLLIN, 0});
+  Clock &clock = CurrentClock();
+  int timeout = clock.IsFake() ? 0 : TimeoutMillis(deadline);
+  if (!clock.IsFake())
+    ++wakeups;
+  int n = poll(all.data(), all.size(), timeout);
+  if (n <= 0) {
+    if (n == 0 && clock.IsFake() && deadline != kNoDeadline)
+      clock.AdvanceTo(deadline);
+    return 0;
+  }
+  int ready = 0;
+  for (size_t i = 0; i < count; ++i) {
+    fds[i].revents = all[i].revents;
+    if (fds[i].revents != 0)
+      ++ready;
+  }
+  if (all.size() > count && all[count].revents != 0)
+    DrainWakePipe();
+  return ready;
+}
+
 void SleepUntil(int64_t deadline, WaitSource *wakeOnInput) {
   Clock &clock = CurrentClock();
   while (clock.MonotonicMicros() < deadline) {

@@ -1,7 +1,9 @@
 // The one wait primitive: everything that waits for the caller, the sysop or time sleeps here.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <poll.h>
 
 namespace platform {
 
@@ -29,6 +31,11 @@ void RemoveWaitSource(WaitSource *source);
 // Returns at once when input is already waiting. On a fake clock nothing sleeps: the clock is
 // moved to the earliest deadline when no source is ready.
 void WaitForInput(int64_t deadlineMicros);
+
+// Waits for events on the given descriptors (a send waiting for room or for XON), a signal, or the
+// deadline, whichever comes first; returns how many descriptors reported something. On a fake
+// clock nothing sleeps: when no descriptor is ready the clock moves to the deadline.
+int WaitForDescriptors(pollfd *fds, size_t count, int64_t deadlineMicros);
 
 // Sleeps until the deadline; with wakeOnKey, returns early when the given source has input.
 void SleepUntil(int64_t deadlineMicros, WaitSource *wakeOnInput = nullptr);

@@ -1,0 +1,177 @@
+// The serial-port kit: the eight operations over the chosen backend, and the carrier-loss event.
+#include "display/serial.h"
+
+#include "platform/line_memory.h"
+#include "platform/line_serial_device.h"
+#include "platform/line_stdio.h"
+#include "platform/process.h"
+#include "platform/wait.h"
+#include "state/state.h"
+
+#include <string>
+
+namespace {
+
+platform::MemoryLine *memoryLine = nullptr; // installed by tests
+platform::Line *line = nullptr;             // the open line, nullptr while closed
+
+struct CarrierEvent {
+  CarrierLossHandler handler = nullptr;
+  bool enabled = false;
+  bool pending = false;       // a loss recorded and not yet taken
+  bool recordedOpen = false;  // a loss was recorded since the port was last opened
+};
+CarrierEvent event;
+
+// The kit only records; the framework runs the handler at its next event point.
+void RecordCarrierLoss() {
+  if (!event.enabled || event.recordedOpen)
+    return;
+  event.pending = true;
+  event.recordedOpen = true;
+}
+
+// A send may wait for the caller's XON or for room no longer than the keyboard-inactivity
+// limit; below 60 seconds that limit is 300.
+int64_t StallLimitMicros() {
+  const int64_t seconds = keyboardTimeout < 60 ? 300 : keyboardTimeout;
+  return seconds * 1'000'000;
+}
+
+// COM n: the device the sysop named in HATCHWAY_COM<n>, else the n-th UART's tty.
+std::string DevicePath(int16_t port) {
+  if (port < 1)
+    ThrowDoorError(68, 1, "no serial port " + std::to_string(port));
+  const std::string named = platform::GetEnv("HATCHWAY_COM" + std::to_string(port));
+  if (!named.empty())
+    return named;
+  return "/dev/ttyS" + std::to_string(port - 1);
+}
+
+platform::Line *OpenMemory(int32_t &word, int16_t fossil) {
+  if (fossil == 1) {
+    word = memoryLine->DriverAnswers() ? platform::kDriverAnswered : 0;
+    if (word != platform::kDriverAnswered)
+      return nullptr;
+  }
+  memoryLine->Open();
+  return memoryLine;
+}
+
+platform::Line *OpenStandardIo(int32_t &word) {
+  word = platform::StandardIo().Open();
+  return platform::StandardIo().IsOpen() ? &platform::StandardIo() : nullptr;
+}
+
+platform::Line *OpenDevice(int16_t port, const platform::LineSettings &settings) {
+  platform::SerialDeviceLine &device = platform::SerialDevice();
+  device.Open(DevicePath(port), settings);
+  return &device;
+}
+
+} // namespace
+
+void SerialOpen(int16_t port, int32_t &word, int16_t dataBits, int16_t parity, int32_t speed,
+                int16_t flow, int16_t fossil) {
+  SerialClose();
+  const platform::LineSettings settings{speed, dataBits, parity, flow};
+  platform::Line *opened = nullptr;
+  if (memoryLine)
+    opened = OpenMemory(word, fossil);
+  else if (fossil == 1)
+    opened = OpenStandardIo(word);
+  else
+    opened = OpenDevice(port, settings);
+  if (!opened)
+    return;
+  line = opened;
+  event.recordedOpen = false;
+  platform::AddWaitSource(line);
+  // However the process ends, what opening changed goes back.
+  platform::AddEndHook(SerialClose);
+}
+
+void SerialClose() {
+  if (!line)
+    return;
+  platform::RemoveWaitSource(line);
+  line->Close();
+  line = nullptr;
+}
+
+void SerialPurgeInput() {
+  if (line)
+    line->Purge();
+}
+
+int16_t SerialCharWaiting() {
+  if (!line)
+    return 0;
+  const bool waiting = line->HasInput();
+  if (!line->CarrierPresent())
+    RecordCarrierLoss();
+  return waiting ? 1 : 0;
+}
+
+uint8_t SerialReadChar() {
+  if (!line)
+    return 0;
+  const int byte = line->ReadByte();
+  return byte < 0 ? 0 : static_cast<uint8_t>(byte);
+}
+
+void SerialSend(const std::string &bytes) {
+  if (!line)
+    return;
+  if (line->Send(bytes, StallLimitMicros()) == platform::SendOutcome::CarrierLost)
+    RecordCarrierLoss();
+}
+
+int16_t SerialCarrierLost() {
+  if (!line)
+    return 0;
+  return line->CarrierPresent() ? 0 : 1;
+}
+
+void SerialSetDtr(int16_t on) {
+  if (line)
+    line->SetDtr(on != 0);
+}
+
+bool SerialIsOpen() { return line != nullptr; }
+
+void SerialBindCarrierLoss(CarrierLossHandler handler) { event.handler = handler; }
+
+void SerialEnableCarrierEvent(bool enabled) {
+  event.enabled = enabled;
+  if (!enabled)
+    event.pending = false;
+}
+
+bool SerialCarrierEventEnabled() { return event.enabled; }
+bool SerialCarrierEventPending() { return event.pending; }
+
+void TakeLineEvents() {
+  if (!event.enabled || !event.handler)
+    return;
+  const bool signalled = platform::PendingTerminationSignal() != 0;
+  if (!event.pending && !signalled)
+    return;
+  // Disabled first: the handler runs once, and what it sends on a dead line records nothing.
+  event.enabled = false;
+  event.pending = false;
+  if (signalled)
+    platform::ClearTerminationSignal();
+  event.handler();
+}
+
+void SerialUseMemoryLine(platform::MemoryLine *memory) {
+  if (line && line == memoryLine)
+    SerialClose();
+  memoryLine = memory;
+}
+
+void SerialReset() {
+  SerialClose();
+  event = CarrierEvent{};
+}

@@ -1,0 +1,156 @@
+#include "platform/line.h"
+
+#include "platform/clock.h"
+
+#include <algorithm>
+
+namespace platform {
+
+bool ReceiveBuffer::Push(uint8_t byte) {
+  if (count_ == kCapacity)
+    return false;
+  bytes_[(head_ + count_) % kCapacity] = byte;
+  ++count_;
+  return true;
+}
+
+int ReceiveBuffer::Pop() {
+  if (count_ == 0)
+    return -1;
+  uint8_t byte = bytes_[head_];
+  head_ = (head_ + 1) % kCapacity;
+  --count_;
+  return byte;
+}
+
+void Line::MarkOpened() {
+  open_ = true;
+  lost_ = false;
+}
+
+bool Line::CarrierPresent() {
+  if (!open_)
+    return true;
+  if (!lost_ && !ProbeCarrier())
+    lost_ = true;
+  return !lost_;
+}
+
+bool Line::HasInput() {
+  if (rx_.Empty())
+    Pump(false);
+  return !rx_.Empty();
+}
+
+int Line::ReadByte() {
+  if (!open_)
+    return -1;
+  if (rx_.Empty())
+    Pump(false);
+  int byte = rx_.Pop();
+  UpdateHoldBack();
+  return byte;
+}
+
+void Line::Purge() {
+  if (!open_)
+    return;
+  OnPurge();
+  // What has arrived by now goes too; the XON/XOFF among it still count.
+  for (int round = 0; round < 16 && !lost_; ++round) {
+    rx_.Clear();
+    Pump(false);
+    if (rx_.Empty())
+      break;
+  }
+  rx_.Clear();
+  UpdateHoldBack();
+}
+
+void Line::OnReadable(short /*revents*/) { Pump(false); }
+
+void Line::Pump(bool lookingForXon) {
+  if (!open_ || lost_)
+    return;
+  uint8_t chunk[512];
+  // Bounded, so that a caller who floods the line cannot keep the door here.
+  for (int round = 0; round < 8; ++round) {
+    size_t want = std::min(sizeof chunk, rx_.Room());
+    if (want == 0 && lookingForXon && paused_)
+      want = sizeof chunk;
+    if (want == 0)
+      break;
+    long n = ReadSome(chunk, want);
+    if (n < 0)
+      lost_ = true;
+    if (n <= 0)
+      break;
+    Take(chunk, static_cast<size_t>(n));
+    if (static_cast<size_t>(n) < want)
+      break;
+  }
+  UpdateHoldBack();
+}
+
+void Line::Take(const uint8_t *bytes, size_t count) {
+  const bool flow = TakesFlowBytes();
+  for (size_t i = 0; i < count; ++i) {
+    if (flow && bytes[i] == kXoff)
+      paused_ = true;
+    else if (flow && bytes[i] == kXon)
+      paused_ = false;
+    else
+      rx_.Push(bytes[i]);
+  }
+}
+
+void Line::UpdateHoldBack() {
+  if (!open_)
+    return;
+  if (!holding_ && rx_.Size() >= ReceiveBuffer::kHoldMark) {
+    holding_ = true;
+    HoldBack(true);
+  } else if (holding_ && rx_.Size() <= ReceiveBuffer::kReleaseMark) {
+    holding_ = false;
+    HoldBack(false);
+  }
+}
+
+SendOutcome Line::Send(const std::string &bytes, int64_t stallLimitMicros) {
+  if (!open_)
+    return SendOutcome::Sent;
+  const auto *data = reinterpret_cast<const uint8_t *>(bytes.data());
+  size_t done = 0;
+  int64_t lastProgress = NowMicros();
+  while (done < bytes.size()) {
+    if (!CarrierPresent())
+      return SendOutcome::CarrierLost;
+    Pump(true);
+    if (lost_)
+      return SendOutcome::CarrierLost;
+    if (!paused_) {
+      long n = WriteSome(data + done, bytes.size() - done);
+      if (n < 0) {
+        lost_ = true;
+        return SendOutcome::CarrierLost;
+      }
+      if (n > 0) {
+        done += static_cast<size_t>(n);
+        lastProgress = NowMicros();
+        continue;
+      }
+    }
+    if (PendingTerminationSignal() != 0)
+      return SendOutcome::Interrupted;
+    // A caller who pressed Ctrl-S and walked away ends like one who dropped.
+    const int64_t deadline = lastProgress + stallLimitMicros;
+    if (NowMicros() >= deadline) {
+      lost_ = true;
+      return SendOutcome::CarrierLost;
+    }
+    WaitForProgress(deadline, !paused_);
+  }
+  return SendOutcome::Sent;
+}
+
+} // namespace platform

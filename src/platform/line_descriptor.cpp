@@ -1,0 +1,88 @@
+#include "platform/line_descriptor.h"
+
+#include <cerrno>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr short kHangUp = POLLHUP | POLLERR | POLLNVAL | POLLRDHUP;
+
+// What a failed read or write means: nothing possible now (0) or the line is gone (-1).
+long NothingOrGone(long n) {
+  if (n >= 0)
+    return n;
+  if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+    return 0;
+  return -1; // EPIPE, ECONNRESET, EIO after a hang-up, ...
+}
+
+} // namespace
+
+void DescriptorLine::SetDescriptorsInUse(int inFd, int outFd, bool outIsSocket) {
+  in_ = inFd;
+  out_ = outFd;
+  outIsSocket_ = outIsSocket;
+}
+
+int DescriptorLine::WaitFd() const {
+  // With the buffer full the descriptor is not read (the caller is held back), so it must not
+  // wake the wait either; the waiting bytes already do.
+  if (!IsOpen() || Lost() || ReceiveRoom() == 0)
+    return -1;
+  return in_;
+}
+
+long DescriptorLine::ReadSome(uint8_t *into, size_t max) {
+  ssize_t n = read(in_, into, max);
+  if (n == 0)
+    return -1; // end of file: the caller is gone
+  return NothingOrGone(n);
+}
+
+long DescriptorLine::WriteSome(const uint8_t *from, size_t length) {
+  ssize_t n = outIsSocket_ ? send(out_, from, length, MSG_NOSIGNAL | MSG_DONTWAIT)
+                           : write(out_, from, length);
+  return NothingOrGone(n);
+}
+
+bool DescriptorLine::ProbeCarrier() {
+  pollfd fds[2] = {{in_, POLLRDHUP, 0}, {out_, 0, 0}};
+  const nfds_t count = in_ == out_ ? 1 : 2;
+  if (poll(fds, count, 0) <= 0)
+    return true;
+  for (nfds_t i = 0; i < count; ++i)
+    if (fds[i].revents & kHangUp)
+      return false;
+  return true;
+}
+
+void DescriptorLine::WaitForProgress(int64_t deadlineMicros, bool wantRoom) {
+  // Input is watched only when it would be read (room left, or looking for the XON); else a
+  // readable descriptor would wake this wait again and again. Hang-ups always wake it.
+  const short input = (ReceiveRoom() > 0 || Paused()) ? short(POLLIN | POLLRDHUP) : POLLRDHUP;
+  const short output = wantRoom ? POLLOUT : 0;
+  pollfd fds[2];
+  size_t count = 0;
+  if (in_ == out_) {
+    fds[count++] = {in_, short(input | output), 0};
+  } else {
+    fds[count++] = {in_, input, 0};
+    fds[count++] = {out_, output, 0};
+  }
+  WaitForDescriptors(fds, count, deadlineMicros);
+}
+
+void MakeRawInputOutput(termios &t) {
+  t.c_iflag &= ~tcflag_t(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON |
+                         IXOFF | IXANY | IMAXBEL);
+  t.c_oflag &= ~tcflag_t(OPOST);
+  t.c_lflag &= ~tcflag_t(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  t.c_cc[VMIN] = 1; // with O_NONBLOCK an empty read then fails with EAGAIN instead of giving 0
+  t.c_cc[VTIME] = 0;
+}
+
+} // namespace platform

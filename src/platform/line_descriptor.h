@@ -1,0 +1,35 @@
+// A line over file descriptors (the standard-I/O connection, a serial device): non-blocking
+// reads and writes, hang-up detection by poll(), and sends that sleep in poll() for room or XON.
+#pragma once
+#include "platform/line.h"
+
+#include <termios.h>
+
+namespace platform {
+
+class DescriptorLine : public Line {
+public:
+  int WaitFd() const override;
+
+protected:
+  void SetDescriptorsInUse(int inFd, int outFd, bool outIsSocket);
+  int InFd() const { return in_; }
+  int OutFd() const { return out_; }
+
+  long ReadSome(uint8_t *into, size_t max) override;
+  long WriteSome(const uint8_t *from, size_t length) override;
+  // Present until the line hangs up: poll() reports no hang-up or error on either descriptor.
+  bool ProbeCarrier() override;
+  void WaitForProgress(int64_t deadlineMicros, bool wantRoom) override;
+
+private:
+  int in_ = -1;
+  int out_ = -1;
+  bool outIsSocket_ = false;
+};
+
+// Raw mode: no echo, no canonical mode, no CR/NL translation either way, no signal characters,
+// reads of what has arrived. Character size and parity are left to the caller.
+void MakeRawInputOutput(termios &t);
+
+} // namespace platform

@@ -1,0 +1,50 @@
+#include "platform/line.h"
+
+#include <sys/stat.h>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+struct FileId {
+  dev_t device;
+  ino_t inode;
+};
+
+std::vector<FileId> &LineFiles() {
+  static std::vector<FileId> files;
+  return files;
+}
+
+bool IdOf(int fd, FileId &id) {
+  struct stat st{};
+  if (fd < 0 || fstat(fd, &st) != 0)
+    return false;
+  id = {st.st_dev, st.st_ino};
+  return true;
+}
+
+} // namespace
+
+void RememberCallerLine(int inFd, int outFd) {
+  auto &files = LineFiles();
+  files.clear();
+  FileId id{};
+  if (IdOf(inFd, id))
+    files.push_back(id);
+  if (IdOf(outFd, id))
+    files.push_back(id);
+}
+
+bool IsCallerLineFd(int fd) {
+  FileId id{};
+  if (!IdOf(fd, id))
+    return false;
+  for (const FileId &line : LineFiles())
+    if (line.device == id.device && line.inode == id.inode)
+      return true;
+  return false;
+}
+
+} // namespace platform

@@ -1,0 +1,158 @@
+#include "platform/line_serial_device.h"
+
+#include "platform/process.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+struct SpeedCode {
+  int32_t bps;
+  speed_t code;
+};
+constexpr std::array<SpeedCode, 13> kSpeeds{{{300, B300},
+                                             {600, B600},
+                                             {1200, B1200},
+                                             {2400, B2400},
+                                             {4800, B4800},
+                                             {9600, B9600},
+                                             {19200, B19200},
+                                             {38400, B38400},
+                                             {57600, B57600},
+                                             {115200, B115200},
+                                             {230400, B230400},
+                                             {460800, B460800},
+                                             {921600, B921600}}};
+
+void ApplySpeed(termios &t, int32_t speed) {
+  for (const SpeedCode &s : kSpeeds)
+    if (s.bps == speed) {
+      cfsetispeed(&t, s.code);
+      cfsetospeed(&t, s.code);
+    }
+}
+
+void ApplyFraming(termios &t, int16_t dataBits, int16_t parity) {
+  constexpr std::array<tcflag_t, 4> kSizes{CS5, CS6, CS7, CS8};
+  if (dataBits >= 5 && dataBits <= 8) {
+    t.c_cflag &= ~tcflag_t(CSIZE);
+    t.c_cflag |= kSizes[dataBits - 5];
+  }
+  if (parity == 'N')
+    t.c_cflag &= ~tcflag_t(PARENB | PARODD);
+  else if (parity == 'E')
+    t.c_cflag = (t.c_cflag | PARENB) & ~tcflag_t(PARODD);
+  else if (parity == 'O')
+    t.c_cflag |= PARENB | PARODD;
+}
+
+void ApplyFlow(termios &t, int16_t flow) {
+  t.c_cflag &= ~tcflag_t(CRTSCTS);
+  if (flow & kFlowRtsCts)
+    t.c_cflag |= CRTSCTS;
+  if (flow & kFlowXonXoff)
+    t.c_iflag |= IXON | IXOFF;
+}
+
+termios RawDeviceTermios(termios t, const LineSettings &settings) {
+  MakeRawInputOutput(t);
+  if (settings.speed != 0)
+    ApplySpeed(t, settings.speed);
+  ApplyFraming(t, settings.dataBits, settings.parity);
+  ApplyFlow(t, settings.flow);
+  t.c_cflag |= CREAD;
+  t.c_cflag &= ~tcflag_t(HUPCL | CLOCAL);
+  return t;
+}
+
+[[noreturn]] void DeviceError(int16_t number, int16_t location, const std::string &path,
+                              int error) {
+  ThrowDoorError(number, location, "serial device " + path + ": " + std::strerror(error));
+}
+
+} // namespace
+
+int16_t DeviceOpenErrorNumber(int error) {
+  return (error == EACCES || error == EPERM) ? 70 : 68;
+}
+
+SerialDeviceLine &SerialDevice() {
+  static SerialDeviceLine line;
+  return line;
+}
+
+void SerialDeviceLine::Open(const std::string &path, const LineSettings &settings) {
+  Close();
+  int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    DeviceError(DeviceOpenErrorNumber(errno), 1, path, errno);
+  termios found{};
+  if (tcgetattr(fd, &found) != 0) {
+    int error = errno;
+    close(fd);
+    DeviceError(68, 2, path, error);
+  }
+  termios raw = RawDeviceTermios(found, settings);
+  if (tcsetattr(fd, TCSANOW, &raw) != 0) {
+    int error = errno;
+    close(fd);
+    DeviceError(68, 3, path, error);
+  }
+  fd_ = fd;
+  flow_ = settings.flow;
+  found_ = found;
+  modemReadable_ = ioctl(fd, TIOCMGET, &modemFound_) == 0;
+  SetDescriptorsInUse(fd, fd, false);
+  RememberCallerLine(fd, fd);
+  MarkOpened();
+}
+
+void SerialDeviceLine::Close() {
+  if (!IsOpen())
+    return;
+  tcsetattr(fd_, TCSANOW, &found_);
+  int lines = 0;
+  if (modemReadable_ && ioctl(fd_, TIOCMGET, &lines) == 0) {
+    constexpr int kOurs = TIOCM_DTR | TIOCM_RTS;
+    lines = (lines & ~kOurs) | (modemFound_ & kOurs);
+    ioctl(fd_, TIOCMSET, &lines);
+  }
+  close(fd_);
+  fd_ = -1;
+  MarkClosed();
+}
+
+void SerialDeviceLine::SetDtr(bool on) {
+  if (!IsOpen())
+    return;
+  int dtr = TIOCM_DTR;
+  if (ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &dtr) != 0 && !on)
+    MarkLost();
+}
+
+bool SerialDeviceLine::ProbeCarrier() {
+  if (!DescriptorLine::ProbeCarrier())
+    return false;
+  int lines = 0;
+  if (ioctl(fd_, TIOCMGET, &lines) == 0)
+    return (lines & TIOCM_CAR) != 0;
+  return errno != EIO; // EIO: the device was hung up
+}
+
+void SerialDeviceLine::HoldBack(bool on) {
+  if (flow_ & kFlowXonXoff)
+    tcflow(fd_, on ? TCIOFF : TCION);
+  if (flow_ & kFlowRtsCts) {
+    int rts = TIOCM_RTS;
+    ioctl(fd_, on ? TIOCMBIC : TIOCMBIS, &rts);
+  }
+}
+
+} // namespace platform

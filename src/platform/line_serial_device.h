@@ -1,0 +1,39 @@
+// A serial device (a UART's tty, a USB adapter, or a pty standing in for one), driven directly.
+#pragma once
+#include "platform/line_descriptor.h"
+
+#include <string>
+
+namespace platform {
+
+class SerialDeviceLine final : public DescriptorLine {
+public:
+  // Opens the device without making it the controlling terminal: raw, CLOCAL and HUPCL cleared
+  // so that a dropped carrier wakes the door and only its own hang-up drops DTR. A device that
+  // cannot be opened (or is no terminal) is the fatal error 68, or 70 when permission is denied.
+  void Open(const std::string &path, const LineSettings &settings);
+  // Puts back the termios and the DTR and RTS lines found, and closes the device.
+  void Close() override;
+  // Raises or drops DTR; where the modem lines cannot be set, off takes the line as lost.
+  void SetDtr(bool on) override;
+
+protected:
+  // DCD where the modem lines can be read; elsewhere (a pty) present until the line hangs up.
+  bool ProbeCarrier() override;
+  void HoldBack(bool on) override; // XOFF and RTS down; XON and RTS up again
+  bool TakesFlowBytes() const override { return (flow_ & kFlowXonXoff) != 0; }
+
+private:
+  int fd_ = -1;
+  int16_t flow_ = 0;
+  termios found_{};
+  int modemFound_ = 0;
+  bool modemReadable_ = false;
+};
+
+SerialDeviceLine &SerialDevice();
+
+// The error number for a device that cannot be opened: 70 for permission, else 68.
+int16_t DeviceOpenErrorNumber(int error);
+
+} // namespace platform

@@ -1,0 +1,151 @@
+#include "platform/line_stdio.h"
+
+#include "platform/process.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// What opening changed, kept where a signal handler can put it back.
+struct Saved {
+  int inFd = -1;
+  int outFd = -1;
+  int inFlags = 0;
+  int outFlags = 0;
+  bool flagsChanged = false;
+  bool termiosChanged = false;
+  termios found{};
+};
+Saved saved;
+
+constexpr int kFatalSignals[] = {SIGINT, SIGQUIT, SIGABRT};
+struct sigaction previous[3];
+bool handlersInstalled = false;
+
+// Async-signal-safe: tcsetattr and fcntl only.
+void PutBackTerminal() {
+  if (saved.termiosChanged)
+    tcsetattr(saved.inFd, TCSANOW, &saved.found);
+  if (saved.flagsChanged) {
+    fcntl(saved.inFd, F_SETFL, saved.inFlags);
+    fcntl(saved.outFd, F_SETFL, saved.outFlags);
+  }
+  saved.termiosChanged = saved.flagsChanged = false;
+}
+
+// A signal that ends the process without passing through EndProcess still leaves the BBS's
+// terminal as it was.
+void OnFatalSignal(int sig) {
+  PutBackTerminal();
+  raise(sig); // the handler was reset on entry: the signal now does what it always does
+}
+
+void InstallFatalSignalHandlers() {
+  if (handlersInstalled)
+    return;
+  struct sigaction sa{};
+  sa.sa_handler = OnFatalSignal;
+  sa.sa_flags = SA_RESETHAND;
+  sigemptyset(&sa.sa_mask);
+  for (int i = 0; i < 3; ++i)
+    sigaction(kFatalSignals[i], &sa, &previous[i]);
+  handlersInstalled = true;
+}
+
+void RemoveFatalSignalHandlers() {
+  if (!handlersInstalled)
+    return;
+  for (int i = 0; i < 3; ++i)
+    sigaction(kFatalSignals[i], &previous[i], nullptr);
+  handlersInstalled = false;
+}
+
+bool CanRead(int flags) { return (flags & O_ACCMODE) == O_RDONLY || (flags & O_ACCMODE) == O_RDWR; }
+bool CanWrite(int flags) { return (flags & O_ACCMODE) == O_WRONLY || (flags & O_ACCMODE) == O_RDWR; }
+
+bool IsSocket(int fd) {
+  struct stat st{};
+  return fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+bool SameFile(int a, int b) {
+  struct stat sa{}, sb{};
+  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+void MakeInputRaw(int fd) {
+  if (!isatty(fd) || tcgetattr(fd, &saved.found) != 0)
+    return;
+  termios raw = saved.found;
+  MakeRawInputOutput(raw);
+  raw.c_cflag &= ~tcflag_t(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  saved.termiosChanged = tcsetattr(fd, TCSANOW, &raw) == 0;
+}
+
+} // namespace
+
+StandardIoLine &StandardIo() {
+  static StandardIoLine line;
+  return line;
+}
+
+void StandardIoLine::SetDescriptors(int inFd, int outFd) {
+  if (IsOpen())
+    return;
+  inFd_ = inFd;
+  outFd_ = outFd;
+  hungUp_ = false;
+}
+
+int32_t StandardIoLine::Open() {
+  Close();
+  const int inFlags = fcntl(inFd_, F_GETFL);
+  const int outFlags = fcntl(outFd_, F_GETFL);
+  if (inFlags < 0 || outFlags < 0 || !CanRead(inFlags) || !CanWrite(outFlags))
+    return 0;
+  saved = Saved{inFd_, outFd_, inFlags, outFlags, true, false, {}};
+  fcntl(inFd_, F_SETFL, inFlags | O_NONBLOCK);
+  fcntl(outFd_, F_SETFL, outFlags | O_NONBLOCK);
+  MakeInputRaw(inFd_);
+  if (saved.termiosChanged)
+    InstallFatalSignalHandlers();
+  SetDescriptorsInUse(inFd_, outFd_, IsSocket(outFd_));
+  RememberCallerLine(inFd_, outFd_);
+  MarkOpened();
+  if (hungUp_)
+    MarkLost();
+  return kDriverAnswered;
+}
+
+void StandardIoLine::Close() {
+  if (!IsOpen())
+    return;
+  PutBackTerminal();
+  RemoveFatalSignalHandlers();
+  MarkClosed();
+}
+
+void StandardIoLine::SetDtr(bool on) {
+  if (on || !IsOpen())
+    return;
+  // The hang-up the BBS sees: a socket is shut down, so the peer gets its end of file.
+  if (IsSocket(outFd_))
+    shutdown(outFd_, SHUT_RDWR);
+  if (inFd_ != outFd_ && IsSocket(inFd_))
+    shutdown(inFd_, SHUT_RDWR);
+  hungUp_ = true;
+  MarkLost();
+}
+
+bool StandardIoLine::IsConnectionFd(int fd) const { return SameFile(fd, inFd_) || SameFile(fd, outFd_); }
+
+} // namespace platform
