@@ -13,6 +13,10 @@ void CheckDropFile(std::string &path, int16_t &readerCode);
 // the application's own items; false when there is none (a LOCAL run) or it has ended.
 bool ReadConfigLine(std::string &line);
 void CloseConfigFile();
+// True when the command tail asks for a local run: "LOCAL" among the options after the
+// configuration path, or a tail whose first word is exactly "LOCAL". The end of call uses the
+// same test.
+bool IsLocalRun();
 
 // ---- End of call (exit.cpp) -----------------------------------------------------------------
 [[noreturn]] void DoorExit(std::string &exitMode);

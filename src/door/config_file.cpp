@@ -1,0 +1,83 @@
+#include "door/config_file.h"
+
+#include "door/hatchway.h"
+#include "dropfile/drop_info.h"
+#include "dropfile/drop_rules.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "state/state.h"
+
+#include <array>
+
+namespace {
+
+// Location of the configuration step of start-up in the error log.
+constexpr int16_t kConfigLocation = 6;
+
+// The file stays open between start-up and the application; the open-file registry lets the end
+// of call close it with everything else.
+platform::SharedFile &ConfigFile() {
+  static platform::SharedFile file;
+  return file;
+}
+
+std::string ReadRequiredLine() {
+  std::string line;
+  if (!ReadConfigLine(line))
+    ThrowDoorError(platform::kInputPastEnd, kConfigLocation, "configuration file too short");
+  return line;
+}
+
+// Line 5 or 6 of a GTUSER.BBS configuration, or the field as it was when the file has ended.
+int16_t OptionalNumberLine(int16_t current, std::string *text) {
+  std::string line;
+  if (ReadConfigLine(line)) {
+    current = Saturate16(NumberOf(line));
+    if (text)
+      *text = StripBlanks(line);
+  }
+  return current < 1 ? int16_t{1} : current;
+}
+
+void ReplaceFirst(std::string &text, std::string_view token, const std::string &value) {
+  size_t at = text.find(token);
+  if (at != std::string::npos)
+    text.replace(at, token.size(), value);
+}
+
+} // namespace
+
+void OpenConfigFile(const std::string &path) {
+  ConfigFile() = platform::SharedFile(path, platform::OpenMode::Read, kConfigLocation);
+}
+
+bool ReadConfigLine(std::string &line) {
+  platform::SharedFile &file = ConfigFile();
+  return file.IsOpen() && file.ReadLine(line);
+}
+
+void CloseConfigFile() { ConfigFile().Close(); }
+
+std::string DropPathFromLine(std::string_view line) {
+  static constexpr std::array<std::string_view, 4> kTokens = {"PCBDRIVE", "PCBDIR", "PCBNODE",
+                                                              "WCNODEID"};
+  std::string path = UpperCase(StripBlanks(line));
+  for (std::string_view name : kTokens) {
+    std::string token = "%" + std::string(name) + "%";
+    ReplaceFirst(path, token, platform::GetEnv(std::string(name)));
+  }
+  return path;
+}
+
+void ReadFrameworkLines() {
+  dropFilePath = DropPathFromLine(ReadRequiredLine());
+  bbsName = StripBlanks(ReadRequiredLine());
+  sysopFirstName = StripBlanks(ReadRequiredLine());
+  sysopLastName = StripBlanks(ReadRequiredLine());
+  sysopFullName = sysopFirstName + " " + sysopLastName;
+}
+
+void ReadGtuserLines() {
+  DropInfo.portNumber = OptionalNumberLine(DropInfo.portNumber, &DropInfo.portName);
+  DropInfo.nodeNumber = OptionalNumberLine(DropInfo.nodeNumber, nullptr);
+}

@@ -1,0 +1,75 @@
+#include "door/drop_kind.h"
+
+#include "door/config_file.h"
+#include "door/hatchway.h"
+#include "door/startup_screens.h"
+#include "dropfile/drop_rules.h"
+#include "display/machine.h"
+#include "door/local_screen.h"
+#include "dropfile/getsys.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "state/state.h"
+
+#include <array>
+
+namespace {
+
+// A USERINFO.DAT call is read on top of the DOOR.SYS in the same directory.
+void ReadDoorSysBeside() {
+  std::string configured = dropFilePath;
+  dropFilePath = LeftText(configured, configured.size() - 12) + "DOOR.SYS";
+  int16_t code = 30;
+  CheckDropFile(dropFilePath, code);
+  ReadDoorSys();
+  dropFilePath = configured;
+}
+
+// Tried in this order; the first row whose test holds wins.
+constexpr std::array<DropKindRow, 9> kDropKinds = {{
+    {"PCBOARD.SYS", false, 50, nullptr, ReadPcboardSys},
+    {"USERS.SYS", false, 0, nullptr, ReadUsersSys},
+    {"DOOR.SYS", false, 30, nullptr, ReadDoorSys},
+    {"CALLINFO.BBS", false, 20, nullptr, ReadCallinfo},
+    {"DORINFO", true, 40, nullptr, ReadDorinfo},
+    {"SFDOORS.DAT", false, 120, nullptr, ReadSfdoors},
+    {"USERINFO.DAT", false, 75, ReadDoorSysBeside, ReadUserinfo},
+    {"GTUSER.BBS", false, 45, ReadGtuserLines, ReadGtuser},
+    {"TRIBBS.SYS", false, 73, nullptr, ReadTribbs},
+}};
+
+bool Matches(const DropKindRow &row, const std::string &path) {
+  if (row.inLastTwelve)
+    return RightText(path, 12).find(row.name) != std::string::npos;
+  return path.size() >= row.name.size() &&
+         std::string_view(path).substr(path.size() - row.name.size()) == row.name;
+}
+
+} // namespace
+
+const DropKindRow *FindDropKind(const std::string &path) {
+  for (const DropKindRow &row : kDropKinds)
+    if (Matches(row, path))
+      return &row;
+  return nullptr;
+}
+
+void ReadDropFile() {
+  const DropKindRow *row = FindDropKind(dropFilePath);
+  if (!row)
+    ShowConfigurationError();
+  if (row->before)
+    row->before();
+  if (row->readerCode != 0) {
+    int16_t code = row->readerCode;
+    CheckDropFile(dropFilePath, code);
+  }
+  row->reader();
+}
+
+void CheckDropFile(std::string &path, int16_t &readerCode) {
+  if (FileCanOpen(path) != 0)
+    return;
+  ShowStopMessage("Error reading System File!!");
+  ThrowDoorError(platform::kFileNotFound, readerCode, "drop file " + path + " cannot be read");
+}

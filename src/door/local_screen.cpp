@@ -1,0 +1,46 @@
+#include "door/local_screen.h"
+
+#include "display/machine.h"
+#include "platform/console_device.h"
+#include "platform/keyboard.h"
+#include "platform/video_memory.h"
+
+namespace {
+constexpr int16_t kTextRows = 23;
+constexpr uint8_t kClearAttribute = 7;
+} // namespace
+
+void LocalClearScreen() {
+  platform::Video().ClearRows(1, kTextRows, kClearAttribute);
+  platform::Video().SetCursor(1, 1);
+}
+
+void LocalColour(int16_t foreground, int16_t background) {
+  int16_t attribute = 0;
+  PackAttribute(foreground, background, attribute);
+  platform::Console().SetAttribute(static_cast<uint8_t>(attribute));
+}
+
+void LocalAt(int16_t row, int16_t column) { platform::Video().SetCursor(row, column); }
+
+void LocalText(const std::string &text) { platform::Console().Write(text); }
+
+// A literal line end: these messages may come before start-up has set lineEnd.
+void LocalLine(const std::string &text) { LocalText(text + "\r\n"); }
+
+void ShowStopMessage(const std::string &message) {
+  LocalClearScreen();
+  platform::LocalBeep();
+  LocalColour(12, 0);
+  LocalAt(19, 20);
+  LocalText(message);
+  DelaySecondsOrKey(4);
+}
+
+void ShowBigErrorMessage(const std::string &message) {
+  int16_t attribute = 0;
+  PackAttribute(31, 4, attribute);
+  DrawBigText("ERROR!", "#", 8, 20, attribute);
+  LocalAt(20, 20);
+  LocalText(message);
+}

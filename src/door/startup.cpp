@@ -1,0 +1,139 @@
+// DoorStart: from the command tail, the configuration file and the drop file to a filled caller
+// record, the status line on the local screen and an open, supervised line.
+#include "display/machine.h"
+#include "display/serial.h"
+#include "display/status_line.h"
+#include "door/command_tail.h"
+#include "door/config_file.h"
+#include "door/drop_kind.h"
+#include "door/hatchway.h"
+#include "door/port_open.h"
+#include "door/startup_screens.h"
+#include "dropfile/clock_text.h"
+#include "dropfile/drop_info.h"
+#include "dropfile/drop_rules.h"
+#include "platform/clock.h"
+#include "platform/process.h"
+#include "platform/video_memory.h"
+#include "platform/wait.h"
+#include "state/state.h"
+
+#include <cstdio>
+
+namespace {
+
+// 1: DOS 3 or later.
+void CheckDosVersion() {
+  int16_t major = 0, minor = 0;
+  GetDosVersion(major, minor);
+  if (major < 3)
+    ShowDosVersionFailure();
+}
+
+// 2: the clocks of the call, the input gate and the cursor.
+void InitialiseCallState() {
+  DropInfo.timeAdjust = 0;
+  escapeText = "\x1b";
+  blankText = " ";
+  backspaceText = "\b";
+  lineEnd = "\r\n";
+  DropInfo.doorStartMinute = CurrentMinuteOfDay();
+  lastKeyTime = SecondsOfDay();
+  arrowKeyMode = 0;
+  doorStarted = 1;
+  callEnded = 0;
+  cursorRow = 1;
+  cursorColumn = 1;
+}
+
+// 3: the options of the tail; its first word is the configuration path.
+CommandTailItems ReadCommandTail() {
+  CommandTailItems items = ParseCommandTail(platform::CommandTail());
+  if (items.irqOption == 1)
+    irqNumber = items.irqNumber;
+  if (items.fossil == 1)
+    fossilMode = 1;
+  return items;
+}
+
+std::string TodayAsMmDdYy() {
+  platform::LocalDateTime now = platform::CurrentClock().Now();
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d%02d%02d", now.month % 100, now.day % 100,
+                now.year % 100);
+  return text;
+}
+
+// 4: the sysop trying the door at the keyboard; DropFileKind stays 0.
+void ApplyLocalDefaults() {
+  DropInfo.userName = "SysOp";
+  DropInfo.firstName = "SysOp";
+  DropInfo.minutesLeft = 999;
+  DropInfo.timesOn = 1;
+  bbsName = "Local";
+  DropInfo.portNumber = 1;
+  DropInfo.nodeNumber = 1;
+  DropInfo.localMode = 1;
+  DropInfo.localDisplay = -1;
+  DropInfo.ansiTerminal = -1;
+  DropInfo.graphicsMode = -1;
+  SetLogonTimeToNow();
+  DropInfo.lastCallDate = TodayAsMmDdYy();
+  DropInfo.baudRate = "LOCAL";
+  DropInfo.lockedRate = "LOCAL";
+}
+
+// 5 to 8: the configuration file, then the drop file it names. The file stays open.
+void ReadConfiguration(const std::string &configPath) {
+  if (configPath.empty())
+    ShowMissingConfigPath();
+  OpenConfigFile(configPath);
+  ReadFrameworkLines();
+  try {
+    ReadDropFile();
+  } catch (const DropFileStop &stop) {
+    ShowDropFileStop(stop.message);
+  }
+}
+
+// 9: the first word of a name with a blank, when the drop file gave no first name.
+void CompleteFirstName() {
+  size_t blank = DropInfo.userName.find(' ');
+  if (DropInfo.firstName.empty() && blank != std::string::npos)
+    DropInfo.firstName = DropInfo.userName.substr(0, blank);
+}
+
+// 11: the status line, and the framework's cursor where the local cursor stands after it.
+void ShowStatusLine() {
+  DrawStatusLine();
+  cursorRow = static_cast<int16_t>(platform::Video().CursorRow());
+  cursorColumn = static_cast<int16_t>(platform::Video().CursorColumn());
+}
+
+// 13 and 14: the line, watched for its carrier from now on.
+void OpenSupervisedLine() {
+  OpenCallerPort();
+  SerialBindCarrierLoss(CarrierLost);
+  SerialEnableCarrierEvent(true);
+}
+
+} // namespace
+
+int32_t SecondsOfDay() { return platform::SecondsSinceMidnight(); }
+
+void DoorStart() {
+  platform::InstallSignalHandlers();
+  CheckDosVersion();
+  InitialiseCallState();
+  CommandTailItems tail = ReadCommandTail();
+  if (tail.localRun == 1)
+    ApplyLocalDefaults();
+  else
+    ReadConfiguration(tail.configPath);
+  CompleteFirstName();
+  DropInfo.localMode = DropInfo.baudRate == "LOCAL" ? 1 : 0;
+  ShowStatusLine();
+  if (DropInfo.localMode == 1)
+    return;
+  OpenSupervisedLine();
+}

@@ -1,0 +1,13 @@
+// The screens with which start-up gives up. Each ends the program.
+#pragma once
+#include <string>
+
+// DOS older than 3: the message, then the end of call with "N".
+[[noreturn]] void ShowDosVersionFailure();
+// No configuration path in the command tail: the big "ERROR!" and exit code 0.
+[[noreturn]] void ShowMissingConfigPath();
+// A drop-file path that names no known drop file: the list of names and exit code 0.
+[[noreturn]] void ShowConfigurationError();
+// A reader stopped the call with a message: the stop screen and exit code 0, nothing logged or
+// written back.
+[[noreturn]] void ShowDropFileStop(const std::string &message);
