@@ -18,8 +18,6 @@
 #include "platform/wait.h"
 #include "state/state.h"
 
-#include <cstdio>
-
 namespace {
 
 // 1: DOS 3 or later.
@@ -56,12 +54,10 @@ CommandTailItems ReadCommandTail() {
   return items;
 }
 
+// MM-DD-YYYY without its separators and century.
 std::string TodayAsMmDdYy() {
-  platform::LocalDateTime now = platform::CurrentClock().Now();
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d%02d%02d", now.month % 100, now.day % 100,
-                now.year % 100);
-  return text;
+  std::string date = CurrentDateText();
+  return LeftText(date, 2) + MidText(date, 4, 2) + RightText(date, 2);
 }
 
 // 4: the sysop trying the door at the keyboard; DropFileKind stays 0.
