@@ -17,6 +17,12 @@ int64_t SystemClock::MonotonicMicros() {
   return static_cast<int64_t>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1000;
 }
 
+int64_t SystemClock::MicrosIntoSecond() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return ts.tv_nsec / 1000;
+}
+
 FakeClock::FakeClock(LocalDateTime start) : base_(start), baseMonotonic_(monotonic_) {}
 
 static std::tm ToTm(const LocalDateTime &d) {

@@ -19,6 +19,9 @@ public:
   virtual LocalDateTime Now() = 0;
   // Microseconds on a clock that never jumps; only differences mean anything.
   virtual int64_t MonotonicMicros() = 0;
+  // How far (0..999999 us) the time of day is into its current second, so that a wait can aim
+  // at the start of a later second of Now().
+  virtual int64_t MicrosIntoSecond() { return 0; }
   // Called by the wait primitive when nothing was ready: a real clock has already slept in
   // poll(); a fake clock moves itself forward to the deadline instead.
   virtual bool IsFake() const { return false; }
@@ -29,6 +32,7 @@ class SystemClock final : public Clock {
 public:
   LocalDateTime Now() override;
   int64_t MonotonicMicros() override;
+  int64_t MicrosIntoSecond() override;
 };
 
 // A clock that moves only when told to (or when a wait reaches its deadline).
@@ -37,6 +41,7 @@ public:
   explicit FakeClock(LocalDateTime start = {1998, 12, 21, 9, 5, 0});
   LocalDateTime Now() override;
   int64_t MonotonicMicros() override { return monotonic_; }
+  int64_t MicrosIntoSecond() override { return (monotonic_ - baseMonotonic_) % 1'000'000; }
   bool IsFake() const override { return true; }
   void AdvanceTo(int64_t monotonicMicros) override;
   void Advance(int64_t micros) { AdvanceTo(monotonic_ + micros); }

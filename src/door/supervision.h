@@ -1,0 +1,17 @@
+// Pieces of the time and inactivity supervision that the line input's wait also needs.
+#pragma once
+#include <cstdint>
+
+constexpr int32_t kSecondsPerDay = 86400;
+
+// Seconds from `from` to `to`, both seconds of the day. A span that crosses midnight still counts
+// up (a difference more than half a day negative gains a day); a clock set back gives 0.
+int32_t SecondsBetween(int32_t from, int32_t to);
+
+// The limit DoorTimeCheck applies: keyboardTimeout, or 300 when it is below 60.
+int32_t EffectiveKeyboardTimeout();
+
+// Seconds from `now` until DoorTimeCheck next has something to do for this lastKeyTime (a port
+// reset window opening, the keyboard timeout passing); 0 when it has something to do now. The
+// time-left test needs no moment of its own: timeLeft changes only with a status refresh or a key.
+int32_t SecondsUntilTimeCheckDue(int32_t lastKeyTime, int32_t now);
