@@ -5,6 +5,7 @@
 #include "display/serial.h"
 #include "dropfile/drop_info.h"
 #include "platform/keyboard.h"
+#include "platform/wait.h"
 #include "state/state.h"
 
 void KeyCode(std::string &key) {
@@ -32,13 +33,21 @@ void RemoteIntakeStep(RemoteKey &remote) {
   remote.code = lastKeyCode;
 }
 
+void TakeInputEvents() {
+  TakeLineEvents();
+  if (platform::PendingTerminationSignal() == 0)
+    return;
+  platform::ClearTerminationSignal();
+  CarrierLost();
+}
+
 bool InputGateClosed() { return doorStarted == 0 && callEnded == 1; }
 
 bool NoKey(const std::string &key) { return key.empty() || key == std::string(1, '\0'); }
 
 void DoorGetKey() {
   // Loops that poll for a key are waiting loops too: take a lost line or a signal here.
-  TakeLineEvents();
+  TakeInputEvents();
   inputText.clear();
   RemoteKey remote;
   RemoteIntakeStep(remote);

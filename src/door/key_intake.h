@@ -18,3 +18,8 @@ bool InputGateClosed();
 
 // True when the key string is empty or the NUL of "nothing received".
 bool NoKey(const std::string &key);
+
+// The event point of an input pass: the line's events (a lost carrier, SIGHUP, SIGTERM). A
+// signal that no bound handler took (a LOCAL run has no line) is taken like a lost carrier here,
+// else the wait, which never sleeps over a pending signal, would spin.
+void TakeInputEvents();

@@ -7,7 +7,6 @@
 #include "door/sysop_key_table.h"
 
 #include "display/display.h"
-#include "display/serial.h"
 #include "display/status_line.h"
 #include "platform/keyboard.h"
 #include "platform/video_memory.h"
@@ -98,7 +97,7 @@ bool OverallLimitStep(const LineInputCall &call) {
 }
 
 PassEnd RunPass(LineInputCall &call) {
-  TakeLineEvents();
+  TakeInputEvents();
   DoorTimeCheck(lastKeyTime);
   StatusRefreshStep(call);
   RemoteIntakeStep(call.remote);

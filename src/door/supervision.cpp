@@ -4,6 +4,7 @@
 #include "display/machine.h"
 #include "display/serial.h"
 #include "door/hatchway.h"
+#include "door/port_open.h"
 #include "dropfile/drop_info.h"
 #include "platform/video_memory.h"
 #include "state/state.h"
@@ -11,8 +12,6 @@
 #include <string>
 
 namespace {
-
-constexpr int32_t kFossilAnswer = 0x1954;
 
 // The port is closed and opened again after 50 to 55 and 110 to 115 idle seconds.
 struct ResetWindow {
@@ -51,33 +50,13 @@ std::string KeyboardTimeoutMessage() {
   DoorExit("Y");
 }
 
-// Opens the port as start-up does: the interrupt line goes in for a direct port, the status word
-// comes back for the standard-I/O line.
-void ReopenPort() {
-  if (fossilMode == 1) {
-    SerialOpen(DropInfo.portNumber, fossilStatus, 0, 0, 0, 3, 1);
-    return;
-  }
-  int32_t line = irqNumber;
-  SerialOpen(DropInfo.portNumber, line, 0, 0, 0, 3, 0);
-}
-
-[[noreturn]] void EndForMissingDriver() {
-  DoorCls(0);
-  DoorPrint("Fossil driver not initialized!", 12, 0, 1, 0, 10, 1, 1, 1, 0, 0);
-  DelaySeconds(5);
-  DoorExit("Y");
-}
-
 // Closing the port must not count as a lost carrier, so the event stays off until the line is
 // known to be there again.
 void ResetPort() {
   SerialEnableCarrierEvent(false);
   SerialClose();
   DelaySeconds(2);
-  ReopenPort();
-  if (fossilMode == 1 && fossilStatus != kFossilAnswer)
-    EndForMissingDriver();
+  OpenCallerPort();
   if (SerialCarrierLost() != 0) {
     CarrierLost();
     return;
