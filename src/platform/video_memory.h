@@ -17,6 +17,7 @@ class VideoMemory {
 public:
   static constexpr int kRows = 25;
   static constexpr int kColumns = 80;
+  static constexpr size_t kPageBytes = 2 * kRows * kColumns;
 
   VideoMemory();
   void Reset(); // blank screen in 7 on 0, cursor at 1,1 visible, window rows 1..25
@@ -28,15 +29,22 @@ public:
   // BEL act as the BIOS does; past column 80 the cursor goes to column 1 of the next row,
   // scrolling the window when it is at the window's bottom row.
   void Teletype(uint8_t ch, uint8_t attr);
+  // The teletype's printing half: every byte, controls included, becomes a cell.
+  void PutGlyph(uint8_t ch, uint8_t attr);
+  // Down one row in the same column; at the window's bottom row the window scrolls instead and
+  // the new bottom row is filled with blanks in `attr`.
+  void LineFeed(uint8_t attr);
   // Scrolls rows top..bottom of the window up by `lines` (0 clears it), filling with `attr`.
   void ScrollWindowUp(int lines, uint8_t attr);
   void ClearWindow(uint8_t attr);
   void ClearRows(int top, int bottom, uint8_t attr);
+  // Blanks columns first..last of one row in `attr`.
+  void ClearSpan(int row, int first, int last, uint8_t attr);
 
   void SetCursor(int row, int column);
   int CursorRow() const { return cursorRow_; }
   int CursorColumn() const { return cursorColumn_; }
-  void SetCursorVisible(bool visible) { cursorVisible_ = visible; ++generation_; }
+  void SetCursorVisible(bool visible);
   bool CursorVisible() const { return cursorVisible_; }
 
   // The text window that teletype output and scrolling stay inside.
@@ -45,13 +53,17 @@ public:
   int WindowBottom() const { return windowBottom_; }
 
   // Raw page access, as B800:0000 was: 4000 bytes, character then attribute per cell.
-  std::array<uint8_t, 4000> CopyPage() const;
-  void RestorePage(const std::array<uint8_t, 4000> &page);
+  std::array<uint8_t, kPageBytes> CopyPage() const;
+  void RestorePage(const std::array<uint8_t, kPageBytes> &page);
 
-  // Tests and the sysop console: a row as text (CP437 bytes), and a change counter.
+  // Tests and the sysop console: a row as text (CP437 bytes), and a change counter. Every
+  // change of a cell raises the counter and marks its row with it; cursor changes raise it too.
   std::string RowText(int row) const;
   uint64_t Generation() const { return generation_; }
   bool RowChangedSince(int row, uint64_t generation) const;
+
+  static int ClampRow(int row);
+  static int ClampColumn(int column);
 
 private:
   std::array<std::array<Cell, kColumns>, kRows> cells_{};
@@ -61,7 +73,8 @@ private:
   int windowTop_ = 1, windowBottom_ = kRows;
   uint64_t generation_ = 1;
   void Touch(int row);
-  void LineFeed(uint8_t attr);
+  void TouchAll();
+  Cell &At(int row, int column) { return cells_[ClampRow(row) - 1][ClampColumn(column) - 1]; }
 };
 
 VideoMemory &Video();

@@ -1,0 +1,176 @@
+#include "platform/video_memory.h"
+
+#include "platform/keyboard.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+constexpr uint8_t kBell = 7, kBackspace = 8, kLineFeed = 10, kCarriageReturn = 13;
+constexpr uint8_t kBlank = ' ';
+} // namespace
+
+VideoMemory::VideoMemory() { Reset(); }
+
+void VideoMemory::Reset() {
+  for (auto &row : cells_)
+    row.fill(Cell{});
+  cursorRow_ = 1;
+  cursorColumn_ = 1;
+  cursorVisible_ = true;
+  windowTop_ = 1;
+  windowBottom_ = kRows;
+  TouchAll();
+}
+
+int VideoMemory::ClampRow(int row) { return std::clamp(row, 1, kRows); }
+int VideoMemory::ClampColumn(int column) { return std::clamp(column, 1, kColumns); }
+
+void VideoMemory::Touch(int row) {
+  ++generation_;
+  rowGeneration_[ClampRow(row) - 1] = generation_;
+}
+
+void VideoMemory::TouchAll() {
+  ++generation_;
+  rowGeneration_.fill(generation_);
+}
+
+void VideoMemory::WriteCell(int row, int column, uint8_t ch, uint8_t attr) {
+  Cell &cell = At(row, column);
+  if (cell.ch == ch && cell.attr == attr)
+    return;
+  cell = {ch, attr};
+  Touch(row);
+}
+
+Cell VideoMemory::CellAt(int row, int column) const {
+  return cells_[ClampRow(row) - 1][ClampColumn(column) - 1];
+}
+
+void VideoMemory::Teletype(uint8_t ch, uint8_t attr) {
+  switch (ch) {
+  case kBell:
+    LocalBeep();
+    return;
+  case kBackspace:
+    if (cursorColumn_ > 1)
+      SetCursor(cursorRow_, cursorColumn_ - 1);
+    return;
+  case kLineFeed:
+    LineFeed(attr);
+    return;
+  case kCarriageReturn:
+    SetCursor(cursorRow_, 1);
+    return;
+  default:
+    PutGlyph(ch, attr);
+  }
+}
+
+void VideoMemory::PutGlyph(uint8_t ch, uint8_t attr) {
+  WriteCell(cursorRow_, cursorColumn_, ch, attr);
+  if (cursorColumn_ < kColumns) {
+    SetCursor(cursorRow_, cursorColumn_ + 1);
+    return;
+  }
+  // The teletype wraps at once after the last column, as the PC BIOS did.
+  SetCursor(cursorRow_, 1);
+  LineFeed(attr);
+}
+
+void VideoMemory::LineFeed(uint8_t attr) {
+  if (cursorRow_ == windowBottom_)
+    ScrollWindowUp(1, attr);
+  else if (cursorRow_ < kRows)
+    SetCursor(cursorRow_ + 1, cursorColumn_);
+}
+
+void VideoMemory::ScrollWindowUp(int lines, uint8_t attr) {
+  int height = windowBottom_ - windowTop_ + 1;
+  if (lines <= 0 || lines >= height) {
+    ClearRows(windowTop_, windowBottom_, attr);
+    return;
+  }
+  for (int row = windowTop_; row + lines <= windowBottom_; ++row) {
+    cells_[row - 1] = cells_[row - 1 + lines];
+    Touch(row);
+  }
+  ClearRows(windowBottom_ - lines + 1, windowBottom_, attr);
+}
+
+void VideoMemory::ClearWindow(uint8_t attr) { ClearRows(windowTop_, windowBottom_, attr); }
+
+void VideoMemory::ClearRows(int top, int bottom, uint8_t attr) {
+  for (int row = ClampRow(top); row <= ClampRow(bottom); ++row)
+    ClearSpan(row, 1, kColumns, attr);
+}
+
+void VideoMemory::ClearSpan(int row, int first, int last, uint8_t attr) {
+  for (int column = ClampColumn(first); column <= ClampColumn(last); ++column)
+    WriteCell(row, column, kBlank, attr);
+}
+
+void VideoMemory::SetCursor(int row, int column) {
+  row = ClampRow(row);
+  column = ClampColumn(column);
+  if (row == cursorRow_ && column == cursorColumn_)
+    return;
+  cursorRow_ = row;
+  cursorColumn_ = column;
+  ++generation_;
+}
+
+void VideoMemory::SetCursorVisible(bool visible) {
+  cursorVisible_ = visible;
+  ++generation_;
+}
+
+void VideoMemory::SetWindow(int top, int bottom) {
+  top = ClampRow(top);
+  bottom = ClampRow(bottom);
+  if (top > bottom)
+    std::swap(top, bottom);
+  windowTop_ = top;
+  windowBottom_ = bottom;
+}
+
+std::array<uint8_t, VideoMemory::kPageBytes> VideoMemory::CopyPage() const {
+  std::array<uint8_t, kPageBytes> page{};
+  size_t i = 0;
+  for (const auto &row : cells_)
+    for (const Cell &cell : row) {
+      page[i++] = cell.ch;
+      page[i++] = cell.attr;
+    }
+  return page;
+}
+
+void VideoMemory::RestorePage(const std::array<uint8_t, kPageBytes> &page) {
+  size_t i = 0;
+  for (auto &row : cells_)
+    for (Cell &cell : row) {
+      cell.ch = page[i++];
+      cell.attr = page[i++];
+    }
+  TouchAll();
+}
+
+std::string VideoMemory::RowText(int row) const {
+  std::string text;
+  for (const Cell &cell : cells_[ClampRow(row) - 1])
+    text += static_cast<char>(cell.ch);
+  return text;
+}
+
+bool VideoMemory::RowChangedSince(int row, uint64_t generation) const {
+  return rowGeneration_[ClampRow(row) - 1] > generation;
+}
+
+VideoMemory &Video() {
+  static VideoMemory video;
+  return video;
+}
+
+} // namespace platform

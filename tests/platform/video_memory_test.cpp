@@ -1,0 +1,139 @@
+#include "platform/video_memory.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::Cell;
+using platform::VideoMemory;
+
+TEST(VideoMemory, StartsBlankInSevenOnZeroWithTheCursorHome) {
+  VideoMemory v;
+  EXPECT_EQ(v.CellAt(1, 1), (Cell{' ', 7}));
+  EXPECT_EQ(v.CellAt(25, 80), (Cell{' ', 7}));
+  EXPECT_EQ(v.CursorRow(), 1);
+  EXPECT_EQ(v.CursorColumn(), 1);
+  EXPECT_TRUE(v.CursorVisible());
+  EXPECT_EQ(v.WindowTop(), 1);
+  EXPECT_EQ(v.WindowBottom(), 25);
+}
+
+struct ClampCase {
+  int row, column, expectRow, expectColumn;
+};
+
+void PrintTo(const ClampCase &c, std::ostream *os) { *os << c.row << "," << c.column; }
+
+class VideoMemoryClamp : public ::testing::TestWithParam<ClampCase> {};
+
+TEST_P(VideoMemoryClamp, WritesAndCursorStayOnThePage) {
+  const ClampCase &c = GetParam();
+  VideoMemory v;
+  v.WriteCell(c.row, c.column, 'X', 0x1F);
+  EXPECT_EQ(v.CellAt(c.expectRow, c.expectColumn), (Cell{'X', 0x1F}));
+  v.SetCursor(c.row, c.column);
+  EXPECT_EQ(v.CursorRow(), c.expectRow);
+  EXPECT_EQ(v.CursorColumn(), c.expectColumn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, VideoMemoryClamp,
+                         ::testing::Values(ClampCase{0, 0, 1, 1}, ClampCase{-5, 40, 1, 40},
+                                           ClampCase{26, 81, 25, 80},
+                                           ClampCase{1000000, -1000000, 25, 1},
+                                           ClampCase{12, 40, 12, 40}));
+
+TEST(VideoMemory, TeletypeControlsActAsTheBiosDoes) {
+  VideoMemory v;
+  v.SetCursor(3, 5);
+  v.Teletype('A', 0x1E);
+  EXPECT_EQ(v.CellAt(3, 5), (Cell{'A', 0x1E}));
+  v.Teletype('\b', 7);
+  EXPECT_EQ(v.CursorColumn(), 5);
+  EXPECT_EQ(v.CellAt(3, 5).ch, 'A'); // nothing erased
+  v.Teletype('\n', 7);
+  EXPECT_EQ(v.CursorRow(), 4);
+  EXPECT_EQ(v.CursorColumn(), 5);
+  v.Teletype('\r', 7);
+  EXPECT_EQ(v.CursorColumn(), 1);
+  v.Teletype('\b', 7);
+  EXPECT_EQ(v.CursorColumn(), 1);
+}
+
+TEST(VideoMemory, TeletypeWrapsAfterColumn80AndScrollsAtTheWindowBottom) {
+  VideoMemory v;
+  v.SetWindow(1, 23);
+  v.WriteCell(1, 1, 'T', 7);
+  v.WriteCell(24, 1, 'S', 0x70);
+  v.SetCursor(23, 80);
+  v.Teletype('Z', 7);
+  EXPECT_EQ(v.CellAt(22, 80).ch, 'Z');
+  EXPECT_EQ(v.CursorRow(), 23);
+  EXPECT_EQ(v.CursorColumn(), 1);
+  EXPECT_EQ(v.CellAt(1, 1).ch, ' ');
+  EXPECT_EQ(v.CellAt(24, 1), (Cell{'S', 0x70}));
+}
+
+TEST(VideoMemory, ScrollWindowUpMovesOnlyTheWindowRows) {
+  VideoMemory v;
+  for (int row = 1; row <= 25; ++row)
+    v.WriteCell(row, 1, static_cast<uint8_t>('A' + row - 1), 7);
+  v.SetWindow(3, 10);
+  v.ScrollWindowUp(2, 0x40);
+  EXPECT_EQ(v.CellAt(2, 1).ch, 'B');
+  EXPECT_EQ(v.CellAt(3, 1).ch, 'E');
+  EXPECT_EQ(v.CellAt(8, 1).ch, 'J');
+  EXPECT_EQ(v.CellAt(9, 1), (Cell{' ', 0x40}));
+  EXPECT_EQ(v.CellAt(10, 80), (Cell{' ', 0x40}));
+  EXPECT_EQ(v.CellAt(11, 1).ch, 'K');
+  v.ScrollWindowUp(0, 0x10);
+  EXPECT_EQ(v.CellAt(3, 1), (Cell{' ', 0x10}));
+  EXPECT_EQ(v.CellAt(11, 1).ch, 'K');
+}
+
+TEST(VideoMemory, WindowIsClampedAndOrdered) {
+  VideoMemory v;
+  v.SetWindow(30, 0);
+  EXPECT_EQ(v.WindowTop(), 1);
+  EXPECT_EQ(v.WindowBottom(), 25);
+  v.SetWindow(23, 1);
+  EXPECT_EQ(v.WindowTop(), 1);
+  EXPECT_EQ(v.WindowBottom(), 23);
+}
+
+TEST(VideoMemory, PageIsCharacterThenAttributeRowByRow) {
+  VideoMemory v;
+  v.WriteCell(1, 1, 'H', 0x1F);
+  v.WriteCell(2, 3, 'i', 0xCF);
+  auto page = v.CopyPage();
+  EXPECT_EQ(page[0], 'H');
+  EXPECT_EQ(page[1], 0x1F);
+  size_t offset = 2 * (80 + 2);
+  EXPECT_EQ(page[offset], 'i');
+  EXPECT_EQ(page[offset + 1], 0xCF);
+  VideoMemory other;
+  other.RestorePage(page);
+  EXPECT_EQ(other.CopyPage(), page);
+  EXPECT_EQ(other.RowText(2).substr(0, 3), "  i");
+}
+
+TEST(VideoMemory, RowGenerationsShowWhichRowsChanged) {
+  VideoMemory v;
+  uint64_t seen = v.Generation();
+  v.WriteCell(5, 5, 'x', 7);
+  EXPECT_TRUE(v.RowChangedSince(5, seen));
+  EXPECT_FALSE(v.RowChangedSince(4, seen));
+  seen = v.Generation();
+  v.WriteCell(5, 5, 'x', 7); // the same cell again is no change
+  EXPECT_FALSE(v.RowChangedSince(5, seen));
+  v.SetCursor(10, 10);
+  EXPECT_GT(v.Generation(), seen);
+  EXPECT_FALSE(v.RowChangedSince(10, seen));
+  seen = v.Generation();
+  v.SetWindow(2, 4);
+  v.ScrollWindowUp(1, 7);
+  EXPECT_TRUE(v.RowChangedSince(3, seen));
+  EXPECT_FALSE(v.RowChangedSince(1, seen));
+  EXPECT_FALSE(v.RowChangedSince(6, seen));
+}
+
+} // namespace
