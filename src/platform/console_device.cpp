@@ -107,6 +107,7 @@ constexpr std::array kTransitions = {
 struct Entry {
   Action action = nullptr;
   State next = State::Ground;
+  bool taken = false; // a flag, not a null test: sanitizer builds cannot fold pointer tests
 };
 
 // The rows above spread out into one entry per state and byte.
@@ -115,8 +116,8 @@ constexpr auto kTable = [] {
   for (const Transition &t : kTransitions)
     for (int b = t.first; b <= t.last; ++b) {
       Entry &e = table[static_cast<int>(t.state)][b];
-      if (!e.action)
-        e = {t.action, t.next};
+      if (!e.taken)
+        e = {t.action, t.next, true};
     }
   return table;
 }();
@@ -124,7 +125,7 @@ constexpr auto kTable = [] {
 static_assert([] {
   for (const auto &row : kTable)
     for (const Entry &e : row)
-      if (!e.action)
+      if (!e.taken)
         return false;
   return true;
 }(), "every state must take every byte");
