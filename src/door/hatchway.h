@@ -38,3 +38,6 @@ void DoorInput(int16_t maxLength, int16_t timeLimit, int16_t echoFore, int16_t e
 
 // ---- Sysop keys, chat, shell, screen redraw, terminal detection -----------------------------
 #include "door/sysop.h"
+
+// ---- Prompts, file display and the top-ten list ---------------------------------------------
+#include "door/prompts.h"

@@ -1,0 +1,243 @@
+// Showing files: the paged text/ANSI display and the raw block display.
+#include "door/hatchway.h"
+#include "door/door_text.h"
+#include "display/display.h"
+#include "display/machine.h"
+#include "display/serial.h"
+#include "dropfile/drop_info.h"
+#include "platform/console_device.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/video_memory.h"
+#include "state/state.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace {
+
+constexpr int16_t kPageLines = 21;
+constexpr int64_t kRawBlock = 256;
+constexpr uint8_t kWhiteOnBlack = 0x0F;
+
+bool LocalDisplayOn() { return DropInfo.localDisplay == -1; }
+bool CallerOnLine() { return DropInfo.localMode == 0; }
+
+void ShowFileNotFound() {
+  DoorNewLine(1);
+  DoorPrint("File not found!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+  DelaySeconds(2);
+}
+
+// Cursor up, down, right, left and save-cursor: a screen that moves the cursor is drawn as a
+// whole, since breaking it into pages would tear the picture.
+bool LineMovesCursor(std::string line) {
+  static constexpr std::array<std::string_view, 5> kMoves = {"\x1b[A", "\x1b[B", "\x1b[C",
+                                                             "\x1b[D", "\x1b[S"};
+  UpperCaseAscii(line);
+  return std::any_of(kMoves.begin(), kMoves.end(),
+                     [&](std::string_view move) { return line.find(move) != std::string::npos; });
+}
+
+bool IsAnimated(const std::string &name) {
+  platform::SharedFile file(name, platform::OpenMode::Read, 4);
+  std::string line;
+  while (file.ReadLine(line)) {
+    if (LineMovesCursor(line)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The lines of a text file joined without their CR LF ends. A lone LF (a screen saved on Linux)
+// becomes CR LF where it stood, or its lines would run together. Text ends at a Ctrl-Z.
+struct JoinedText {
+  std::string bytes;
+  int lines = 0;
+};
+
+JoinedText JoinLines(std::string raw) {
+  if (const auto eof = raw.find('\x1a'); eof != std::string::npos) {
+    raw.resize(eof);
+  }
+  JoinedText joined;
+  size_t start = 0;
+  while (start < raw.size()) {
+    const size_t lf = raw.find('\n', start);
+    const size_t end = lf == std::string::npos ? raw.size() : lf;
+    const bool crlf = lf != std::string::npos && end > start && raw[end - 1] == '\r';
+    joined.bytes.append(raw, start, (crlf ? end - 1 : end) - start);
+    if (lf != std::string::npos && !crlf) {
+      joined.bytes += "\r\n";
+    }
+    ++joined.lines;
+    start = end + 1;
+  }
+  return joined;
+}
+
+void ShowAnimated(const std::string &name) {
+  platform::SharedFile file(name, platform::OpenMode::Read, 5);
+  const JoinedText joined = JoinLines(file.ReadAll());
+  file.Close();
+  if (LocalDisplayOn()) {
+    platform::Console().Write(joined.bytes + lineEnd);
+  }
+  if (CallerOnLine()) {
+    SerialSend(joined.bytes + std::string(1, '\0'));
+  }
+  cursorRow = static_cast<int16_t>(std::clamp(joined.lines, 1, 23));
+}
+
+void ShowPlainLine(const std::string &line, int16_t displayMode) {
+  // Mode 2 writes through DoorPrint, which reaches the caller whether or not the local display
+  // is on: with the local display off the caller still sees the file.
+  if (displayMode == 2) {
+    DoorPrint(line, 15, 0, 0, 0, cursorRow, cursorColumn, 0, 0, 0, 0);
+  } else if (LocalDisplayOn()) {
+    platform::Console().SetAttribute(kWhiteOnBlack);
+    platform::Console().Write(line + lineEnd);
+  }
+  if (CallerOnLine() && displayMode != 2) {
+    SerialSend(line + std::string(1, '\0') + "\r\n");
+  }
+  cursorRow = static_cast<int16_t>(std::min(cursorRow + 1, 23));
+  cursorColumn = 1;
+}
+
+void ShowPlain(const std::string &name, int16_t displayMode) {
+  platform::SharedFile file(name, platform::OpenMode::Read, 6);
+  int16_t pageLineCount = 1;
+  std::string line;
+  while (file.ReadLine(line)) {
+    ShowPlainLine(line, displayMode);
+    if (++pageLineCount == kPageLines + 1) {
+      DoorPressEnterOrExit();
+      std::string answer = inputText;
+      UpperCaseAscii(answer);
+      if (answer == "E") {
+        break;
+      }
+      pageLineCount = 1;
+      DoorCls(0);
+    }
+  }
+}
+
+bool IsAbortByte(uint8_t byte) {
+  const char upper = static_cast<char>(byte >= 'a' && byte <= 'z' ? byte - 32 : byte);
+  return upper == 'Q' || upper == 'X' || upper == ' ';
+}
+
+// One pass of the raw display's abort test: the caller's Q, X or blank, or any local key.
+bool RawDisplayAborted(int16_t noAbort) {
+  if (CallerOnLine() && noAbort == 0 && IsAbortByte(SerialReadChar())) {
+    return true;
+  }
+  const bool localKey = !platform::Keyboard().ReadKey().empty();
+  return localKey && noAbort == 0;
+}
+
+void SendRawBlocks(const std::string &name, int16_t noAbort) {
+  platform::SharedFile file(name, platform::OpenMode::Read, 3);
+  const int64_t size = file.Size();
+  int64_t position = 1; // 1-based byte position of the next block
+  bool last = false;
+  while (!last) {
+    if (RawDisplayAborted(noAbort)) {
+      break;
+    }
+    file.Seek(position - 1);
+    int64_t length = kRawBlock;
+    if (position + kRawBlock > size) {
+      length = size - position + 1; // the final block, up to and with the last byte
+      position = size;
+      last = true;
+    } else {
+      position += kRawBlock;
+    }
+    const std::string block = file.Read(static_cast<size_t>(std::max<int64_t>(length, 0)));
+    if (LocalDisplayOn()) {
+      platform::Console().Write(block);
+    }
+    if (CallerOnLine()) {
+      SerialSend(block);
+    }
+  }
+}
+
+// End mode 2: waits for the caller's Q, X or blank (other bytes are read and dropped) or any
+// local key. Every pass makes the carrier test and the time and inactivity checks, so a caller
+// who drops or walks away here ends the call as anywhere else the door waits.
+void WaitForAbortKey() {
+  lastKeyTime = SecondsOfDay();
+  for (;;) {
+    DoorTimeCheck(lastKeyTime);
+    DoorGetKey(); // carrier test and one received byte; in local mode the local key
+    if (doorStarted == 0 && callEnded == 1) {
+      return; // the input gate is closed: nobody is left to answer
+    }
+    if (CallerOnLine()) {
+      if (inputText.size() == 1 && IsAbortByte(static_cast<uint8_t>(inputText[0]))) {
+        return;
+      }
+      if (!platform::Keyboard().ReadKey().empty()) {
+        return;
+      }
+    } else if (!inputText.empty()) {
+      return;
+    }
+    WaitForNextPass();
+  }
+}
+
+// Rows 1 to 25 are the text window while a raw file is shown, 1 to 23 again afterwards, also
+// when the display ends in a fatal error.
+struct FullScreenWindow {
+  FullScreenWindow() { platform::Video().SetWindow(1, 25); }
+  ~FullScreenWindow() { platform::Video().SetWindow(1, 23); }
+  FullScreenWindow(const FullScreenWindow &) = delete;
+  FullScreenWindow &operator=(const FullScreenWindow &) = delete;
+};
+
+} // namespace
+
+void DoorShowFile(std::string &name, int16_t pauseAtEnd, int16_t displayMode) {
+  TrimBlanks(name);
+  if (FileCanOpen(name) == 0) {
+    ShowFileNotFound();
+    return;
+  }
+  if (displayMode == 1) {
+    DoorCls(0);
+  } else {
+    DoorPrint("", 15, 0, 0, 0, 1, 1, 0, 0, 0, 0);
+  }
+  if (IsAnimated(name)) {
+    ShowAnimated(name);
+  } else {
+    ShowPlain(name, displayMode);
+  }
+  if (pauseAtEnd == 1) {
+    DoorPressEnter();
+  }
+}
+
+void DoorShowRawFile(std::string &name, int16_t endMode, int16_t noAbort) {
+  TrimBlanks(name);
+  if (FileCanOpen(name) == 0) {
+    ShowFileNotFound();
+    return;
+  }
+  {
+    const FullScreenWindow window; // the file may cover the status rows
+    SendRawBlocks(name, noAbort);
+  }
+  if (endMode == 1) {
+    DoorPressEnter();
+  } else if (endMode == 2) {
+    WaitForAbortKey();
+  }
+}
