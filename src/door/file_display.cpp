@@ -1,6 +1,6 @@
 // Showing files: the paged text/ANSI display and the raw block display.
 #include "door/hatchway.h"
-#include "door/door_text.h"
+#include "dropfile/drop_rules.h"
 #include "display/display.h"
 #include "display/machine.h"
 #include "display/serial.h"
@@ -32,12 +32,12 @@ void ShowFileNotFound() {
 
 // Cursor up, down, right, left and save-cursor: a screen that moves the cursor is drawn as a
 // whole, since breaking it into pages would tear the picture.
-bool LineMovesCursor(std::string line) {
+bool LineMovesCursor(const std::string &line) {
   static constexpr std::array<std::string_view, 5> kMoves = {"\x1b[A", "\x1b[B", "\x1b[C",
                                                              "\x1b[D", "\x1b[S"};
-  UpperCaseAscii(line);
+  const std::string upper = UpperCase(line);
   return std::any_of(kMoves.begin(), kMoves.end(),
-                     [&](std::string_view move) { return line.find(move) != std::string::npos; });
+                     [&](std::string_view move) { return upper.find(move) != std::string::npos; });
 }
 
 bool IsAnimated(const std::string &name) {
@@ -115,9 +115,7 @@ void ShowPlain(const std::string &name, int16_t displayMode) {
     ShowPlainLine(line, displayMode);
     if (++pageLineCount == kPageLines + 1) {
       DoorPressEnterOrExit();
-      std::string answer = inputText;
-      UpperCaseAscii(answer);
-      if (answer == "E") {
+      if (UpperCase(inputText) == "E") {
         break;
       }
       pageLineCount = 1;
@@ -205,7 +203,7 @@ struct FullScreenWindow {
 } // namespace
 
 void DoorShowFile(std::string &name, int16_t pauseAtEnd, int16_t displayMode) {
-  TrimBlanks(name);
+  name = StripBlanks(name);
   if (FileCanOpen(name) == 0) {
     ShowFileNotFound();
     return;
@@ -226,7 +224,7 @@ void DoorShowFile(std::string &name, int16_t pauseAtEnd, int16_t displayMode) {
 }
 
 void DoorShowRawFile(std::string &name, int16_t endMode, int16_t noAbort) {
-  TrimBlanks(name);
+  name = StripBlanks(name);
   if (FileCanOpen(name) == 0) {
     ShowFileNotFound();
     return;

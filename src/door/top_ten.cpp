@@ -1,6 +1,6 @@
 // The top-ten list: a bulletin file named after the program holds the name of the list file.
-#include "door/door_text.h"
 #include "door/hatchway.h"
+#include "dropfile/drop_rules.h"
 #include "display/display.h"
 #include "display/machine.h"
 #include "platform/files.h"
@@ -26,21 +26,19 @@ void ShowListMissing() {
 
 // Step 2: false when the caller answered "N" to the question.
 bool CallerWantsList(const std::string &askFirst) {
-  if (UpperCasedAscii(askFirst) != "Y") {
+  if (UpperCase(askFirst) != "Y") {
     return true;
   }
   DoorPrint("                Would you like to see the Top Ten List? [Y/n] > ", 14, 0, 0, 0, 11,
             1, 0, 0, 0, 0);
   DoorInput(1, 0, 10, 0, 1, "", 11, 0, 0, 0, 1);
-  return UpperCasedAscii(inputText) != "N";
+  return UpperCase(inputText) != "N";
 }
 
 // Step 3: takes the list's name from the bulletin; false when there is no usable bulletin (a
 // bulletin too short to hold a name is deleted).
 bool ReadBulletin() {
-  std::string bulletin = programName;
-  TrimBlanks(bulletin);
-  bulletin += ".BUL";
+  const std::string bulletin = StripBlanks(programName) + ".BUL";
   if (FileCanOpen(bulletin) == 0) {
     return false;
   }
