@@ -1,0 +1,64 @@
+// A scripted caller for end-to-end tests: the real door binary runs with its standard input and
+// output on a pseudo-terminal, as a Linux BBS runs a standard-I/O door, and the test types on
+// the other side and reads everything the door sends.
+#pragma once
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+namespace testsupport {
+
+struct CallerOptions {
+  std::string binary;                 // the door program (HATCHWAY_BINARY by default)
+  std::string workDir;                // its working directory: the door directory
+  std::vector<std::string> arguments; // the command line after the program name
+  // Environment changes for the door: name and value; an empty value removes the variable.
+  std::vector<std::pair<std::string, std::string>> environment;
+};
+
+class PtyCaller {
+public:
+  // Starts the door on a fresh pseudo-terminal of 80 x 25, in raw mode from the first byte so
+  // that nothing typed before the door takes the line is echoed back or held as a line.
+  explicit PtyCaller(const CallerOptions &options);
+  ~PtyCaller(); // a door still running is killed and reaped
+  PtyCaller(const PtyCaller &) = delete;
+  PtyCaller &operator=(const PtyCaller &) = delete;
+
+  void Send(std::string_view bytes);
+  // Reads until `text` has arrived at or after `from` (a position in Output()); true when it
+  // did, false when the door ended or the patience ran out first. The patience only keeps a
+  // broken door from hanging the test; it is not a measure of speed.
+  bool WaitFor(std::string_view text, size_t from = 0);
+  // The position just after the first `text` at or after `from`, waiting for it as WaitFor does;
+  // std::string::npos when it never came.
+  size_t After(std::string_view text, size_t from = 0);
+  // Everything the door has sent so far.
+  const std::string &Output() const { return output_; }
+
+  // The caller hangs up: the terminal side is closed, the door sees its carrier go.
+  void HangUp();
+  // Reads the rest and waits for the door to end; its exit code, or -1 when it was killed by a
+  // signal or did not end within the patience.
+  int WaitForExit();
+  pid_t Pid() const { return pid_; }
+
+  static void SetPatience(std::chrono::milliseconds patience);
+
+private:
+  // Reads what is there, waiting up to the deadline for something; false at end of output.
+  bool ReadSome(std::chrono::steady_clock::time_point deadline);
+  int master_ = -1;
+  pid_t pid_ = -1;
+  int status_ = 0;
+  bool reaped_ = false;
+  std::string output_;
+};
+
+// The default door program: the binary the build made.
+std::string DoorBinary();
+
+} // namespace testsupport
