@@ -1,6 +1,7 @@
 // The survey's four colour items, read from the configuration file after the framework's lines.
 #include "survey/askwell.h"
 #include "display/machine.h"
+#include "door/command_tail.h"
 #include "door/hatchway.h"
 #include "dropfile/drop_rules.h"
 #include "platform/files.h"
@@ -58,18 +59,10 @@ private:
   size_t position_ = 0;
 };
 
-bool IsLocalRun() { return UpperCase(platform::CommandTail()).find("LOCAL") != std::string::npos; }
-
-// The configuration path as start-up takes it: the first word of the upper-cased tail.
-std::string ConfigurationPath() {
-  const std::string tail = StripLeadingBlanks(UpperCase(platform::CommandTail()));
-  return StripBlanks(tail.substr(0, tail.find(' ')));
-}
-
 // A LOCAL run opens no configuration file; when the first word names one that can be read, its
 // items are used all the same, after its 4 framework lines (6 for a GTUSER.BBS call).
 void ReadLocalConfiguration() {
-  const std::string path = ConfigurationPath();
+  const std::string path = ParseCommandTail(platform::CommandTail()).configPath;
   if (path.empty() || FileCanOpen(path) == 0) {
     return;
   }
