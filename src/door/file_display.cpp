@@ -1,5 +1,7 @@
 // Showing files: the paged text/ANSI display and the raw block display.
 #include "door/hatchway.h"
+#include "door/input_wait.h"
+#include "door/supervision.h"
 #include "dropfile/drop_rules.h"
 #include "display/display.h"
 #include "display/machine.h"
@@ -187,7 +189,9 @@ void WaitForAbortKey() {
     } else if (!inputText.empty()) {
       return;
     }
-    WaitForNextPass();
+    // Until a byte, a key, or the moment the time check has something to do; what was due now
+    // was done by this pass's check.
+    WaitForInputOrSeconds(std::max(1, SecondsUntilTimeCheckDue(lastKeyTime, SecondsOfDay())));
   }
 }
 

@@ -1,0 +1,64 @@
+#include "support/survey_door.h"
+
+#include <filesystem>
+
+namespace testsupport {
+
+std::string CrLfLines(const std::vector<std::string> &lines) {
+  std::string bytes;
+  for (const std::string &line : lines) {
+    bytes += line + "\r\n";
+  }
+  return bytes;
+}
+
+std::vector<std::string> SplitCrLf(const std::string &bytes) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    const size_t end = bytes.find("\r\n", start);
+    if (end == std::string::npos) {
+      lines.push_back(bytes.substr(start));
+      break;
+    }
+    lines.push_back(bytes.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+std::vector<std::string> SurveyDoorSysLines(int node, int minutesLeft) {
+  const std::string n = std::to_string(node);
+  return {"COM1:", "38400", "8", n, "38400", "Y", "N", "N", "N", "Test Caller" + n,
+          "Springfield, IL", "217-555-0142", "217-555-0142", "", "30", "12", "11-02-26", "3600",
+          std::to_string(minutesLeft), "GR", "24", "N", "1", "1", "12/31/27", n, "Z", "4", "12",
+          "0", "10240", "03/15/80", "C:\\BBS\\NODE" + n + "\\", "C:\\BBS\\DATA\\",
+          "Sam Sysop", "Tester" + n, "none", "Y", "N", "Y", "7", "0", "11/02/26", "20:15",
+          "19:40", "100", "0", "212", "1890", "Regular caller", "3", "25"};
+}
+
+SurveyDoor::SurveyDoor(const std::vector<std::string> &questionLines) {
+  Write("quest1.txt", CrLfLines(questionLines));
+}
+
+void SurveyDoor::Write(const std::string &name, const std::string &bytes) const {
+  WriteFileBytes(dir_ / name, bytes);
+}
+
+std::string SurveyDoor::DoorSysName(int node) const {
+  return node == 1 ? "DOOR.SYS" : "node" + std::to_string(node) + "/DOOR.SYS";
+}
+
+CallerOptions SurveyDoor::Call(int node) {
+  const std::string folder = node == 1 ? "" : "node" + std::to_string(node) + "/";
+  std::filesystem::create_directories(dir_ / folder);
+  Write(DoorSysName(node), CrLfLines(SurveyDoorSysLines(node, kSurveyMinutesLeft)));
+  Write(folder + "ASK.CFG",
+        CrLfLines({DoorSysName(node), "Test BBS", "Sam", "Sysop", "14", "0", "10,0"}));
+  CallerOptions options;
+  options.workDir = Path();
+  options.arguments = {folder + "ASK.CFG", "/FD"};
+  return options;
+}
+
+} // namespace testsupport
