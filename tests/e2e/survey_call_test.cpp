@@ -10,9 +10,9 @@
 
 namespace {
 
-using testsupport::CrLfLines;
+using testsupport::JoinLines;
 using testsupport::PtyCaller;
-using testsupport::SplitCrLf;
+using testsupport::SplitLines;
 using testsupport::SurveyDoor;
 
 const std::string kSeparator(45, '-');
@@ -60,15 +60,14 @@ int MinuteOfDay() {
 // The drop file written back: every line as the BBS wrote it but line 19, the minutes left,
 // which lost no more than the minutes the call took.
 void ExpectDoorSysWrittenBack(const SurveyDoor &door, int startMinute, int endMinute) {
-  const std::vector<std::string> written = SplitCrLf(door.Read("DOOR.SYS"));
-  std::vector<std::string> expected = testsupport::SurveyDoorSysLines(1, 0);
-  ASSERT_EQ(written.size(), expected.size());
+  const std::string written = door.Read("DOOR.SYS");
+  const std::vector<std::string> lines = SplitLines(written);
+  ASSERT_GE(lines.size(), 19u);
   const int spent = (endMinute - startMinute + 1440) % 1440;
-  const int left = std::stoi(written[18]);
+  const int left = std::stoi(lines[18]);
   EXPECT_LE(left, testsupport::kSurveyMinutesLeft);
   EXPECT_GE(left, testsupport::kSurveyMinutesLeft - spent);
-  expected[18] = written[18];
-  EXPECT_EQ(written, expected);
+  EXPECT_EQ(written, JoinLines(testsupport::SurveyDoorSysLines(1, left)));
 }
 
 TEST(SurveyCall, ThreeQuestionsGiveSevenLinesAndThreeAnswers) {
@@ -84,9 +83,9 @@ TEST(SurveyCall, ThreeQuestionsGiveSevenLinesAndThreeAnswers) {
   const int endMinute = MinuteOfDay();
 
   EXPECT_EQ(door.Read("answ1.txt"),
-            CrLfLines({QuestionText(1), answers[0], QuestionText(2), answers[1], QuestionText(3),
+            JoinLines({QuestionText(1), answers[0], QuestionText(2), answers[1], QuestionText(3),
                        answers[2], kSeparator}));
-  EXPECT_EQ(door.Read("curr_ans.txt"), CrLfLines(answers));
+  EXPECT_EQ(door.Read("curr_ans.txt"), JoinLines(answers));
   // Questions on rows 1, 3 and 5, each answer typed on the row below in the answer colours.
   const std::string &seen = caller.Output();
   for (int i = 0; i < 3; ++i) {
@@ -114,8 +113,8 @@ TEST(SurveyCall, TheTwelfthQuestionStartsANewPageUnderTheTitle) {
   ASSERT_TRUE(caller.WaitFor(ShownQuestion(1, QuestionText(12)), title));
   caller.Send("last\r");
   EXPECT_EQ(caller.WaitForExit(), 0);
-  EXPECT_EQ(SplitCrLf(door.Read("answ1.txt")).size(), 25u);
-  EXPECT_EQ(SplitCrLf(door.Read("answ1.txt")).back(), kSeparator);
+  EXPECT_EQ(SplitLines(door.Read("answ1.txt")).size(), 25u);
+  EXPECT_EQ(SplitLines(door.Read("answ1.txt")).back(), kSeparator);
 }
 
 // Which lines of quest1.txt are asked: up to a line that starts with a blank; an empty line is
@@ -144,7 +143,7 @@ TEST_P(SurveyQuestionnaire, AsksTheQuestionsOfTheFile) {
   }
   EXPECT_EQ(caller.WaitForExit(), 0);
   expected.push_back(kSeparator);
-  EXPECT_EQ(door.Read("answ1.txt"), CrLfLines(expected));
+  EXPECT_EQ(door.Read("answ1.txt"), JoinLines(expected));
   for (const std::string &line : c.neverShown) {
     EXPECT_EQ(caller.Output().find(line), std::string::npos) << line;
   }
@@ -167,11 +166,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SurveyCall, ALeftoverCurrentAnswerFileIsReplaced) {
   SurveyDoor door({"Only question?"});
-  door.Write("curr_ans.txt", CrLfLines({"old one", "old two", "old three"}));
+  door.Write("curr_ans.txt", JoinLines({"old one", "old two", "old three"}));
   PtyCaller caller(door.Call());
   Answer(caller, "Only question?", "new answer", 0);
   EXPECT_EQ(caller.WaitForExit(), 0);
-  EXPECT_EQ(door.Read("curr_ans.txt"), CrLfLines({"new answer"}));
+  EXPECT_EQ(door.Read("curr_ans.txt"), JoinLines({"new answer"}));
 }
 
 TEST(SurveyCall, AnAnswerWithColourCodesIsStoredAsTyped) {
@@ -179,7 +178,7 @@ TEST(SurveyCall, AnAnswerWithColourCodesIsStoredAsTyped) {
   PtyCaller caller(door.Call());
   Answer(caller, "Anything to add?", "@yes@ ^and^ }more}", 0);
   EXPECT_EQ(caller.WaitForExit(), 0);
-  EXPECT_EQ(door.Read("curr_ans.txt"), CrLfLines({"@yes@ ^and^ }more}"}));
+  EXPECT_EQ(door.Read("curr_ans.txt"), JoinLines({"@yes@ ^and^ }more}"}));
 }
 
 TEST(SurveyCall, CarrierLossDuringTheFifthAnswerKeepsFourPairs) {
@@ -202,9 +201,9 @@ TEST(SurveyCall, CarrierLossDuringTheFifthAnswerKeepsFourPairs) {
   EXPECT_EQ(caller.WaitForExit(), 0);
   const int endMinute = MinuteOfDay();
 
-  EXPECT_EQ(door.Read("answ1.txt"), CrLfLines(expected)); // no separator, nothing of answer 5
+  EXPECT_EQ(door.Read("answ1.txt"), JoinLines(expected)); // no separator, nothing of answer 5
   EXPECT_EQ(door.Read("curr_ans.txt"),
-            CrLfLines({"answer 1", "answer 2", "answer 3", "answer 4"}));
+            JoinLines({"answer 1", "answer 2", "answer 3", "answer 4"}));
   ExpectDoorSysWrittenBack(door, startMinute, endMinute);
 }
 

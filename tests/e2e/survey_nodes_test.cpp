@@ -63,7 +63,7 @@ TEST(SurveyNodes, SixteenCallsAtOnceKeepEveryPairWhole) {
 
   // Walk the file: a separator, or a question line directly followed by its own answer; each
   // node's answers come in the order it gave them.
-  const std::vector<std::string> lines = testsupport::SplitCrLf(door.Read("answ1.txt"));
+  const std::vector<std::string> lines = testsupport::SplitLines(door.Read("answ1.txt"));
   std::map<int, int> nextQuestion;
   int separators = 0;
   for (size_t i = 0; i < lines.size(); ++i) {

@@ -4,29 +4,6 @@
 
 namespace testsupport {
 
-std::string CrLfLines(const std::vector<std::string> &lines) {
-  std::string bytes;
-  for (const std::string &line : lines) {
-    bytes += line + "\r\n";
-  }
-  return bytes;
-}
-
-std::vector<std::string> SplitCrLf(const std::string &bytes) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < bytes.size()) {
-    const size_t end = bytes.find("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back(bytes.substr(start));
-      break;
-    }
-    lines.push_back(bytes.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
 std::vector<std::string> SurveyDoorSysLines(int node, int minutesLeft) {
   const std::string n = std::to_string(node);
   return {"COM1:", "38400", "8", n, "38400", "Y", "N", "N", "N", "Test Caller" + n,
@@ -38,7 +15,7 @@ std::vector<std::string> SurveyDoorSysLines(int node, int minutesLeft) {
 }
 
 SurveyDoor::SurveyDoor(const std::vector<std::string> &questionLines) {
-  Write("quest1.txt", CrLfLines(questionLines));
+  Write("quest1.txt", JoinLines(questionLines));
 }
 
 void SurveyDoor::Write(const std::string &name, const std::string &bytes) const {
@@ -52,9 +29,9 @@ std::string SurveyDoor::DoorSysName(int node) const {
 CallerOptions SurveyDoor::Call(int node) {
   const std::string folder = node == 1 ? "" : "node" + std::to_string(node) + "/";
   std::filesystem::create_directories(dir_ / folder);
-  Write(DoorSysName(node), CrLfLines(SurveyDoorSysLines(node, kSurveyMinutesLeft)));
+  Write(DoorSysName(node), JoinLines(SurveyDoorSysLines(node, kSurveyMinutesLeft)));
   Write(folder + "ASK.CFG",
-        CrLfLines({DoorSysName(node), "Test BBS", "Sam", "Sysop", "14", "0", "10,0"}));
+        JoinLines({DoorSysName(node), "Test BBS", "Sam", "Sysop", "14", "0", "10,0"}));
   CallerOptions options;
   options.workDir = Path();
   options.arguments = {folder + "ASK.CFG", "/FD"};

@@ -1,6 +1,7 @@
 // A door directory for survey tests: questions, a configuration file and a DOOR.SYS per node, as
 // a multi-node BBS lays them out, and the scripted caller's options to run the door there.
 #pragma once
+#include "support/drop_files.h"
 #include "support/pty_caller.h"
 #include "support/temp_dir.h"
 
@@ -8,11 +9,6 @@
 #include <vector>
 
 namespace testsupport {
-
-// Lines joined with CR LF after each; and a file's bytes split at CR LF (the ends dropped; a
-// last piece without a line end is kept).
-std::string CrLfLines(const std::vector<std::string> &lines);
-std::vector<std::string> SplitCrLf(const std::string &bytes);
 
 // The 52 lines of the DOOR.SYS each node gets, already in the form the door writes back, so that
 // the write-back can be compared line by line. Line 19, the minutes left, is `minutesLeft`.
