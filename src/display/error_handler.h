@@ -1,11 +1,25 @@
 // The one way out for fatal errors: big "ERROR!" locally, a line in HATCHWAY.ERR, port released.
 #pragma once
 #include <cstdint>
+#include <string>
 
+// Never returns: ends the process with exit code 0, or the code SetExitCode stored.
 [[noreturn]] void DoorErrorHandler(int16_t &number, int16_t &location);
 
-// The HATCHWAY.ERR line (CR LF included) for an error, with `middle` as its third piece.
-#include <string>
+// The message of the error table for a number; "Undefined error" for any other.
+const char *ErrorMessage(int16_t number);
+
+// The HATCHWAY.ERR line (CR LF included) for an error, with `middle` as its third piece
+// (" in Line" from the handler, " AT LINE " from the end of call).
 std::string ErrorLogLine(int16_t number, int16_t location, const std::string &middle);
 // Appends a line to HATCHWAY.ERR in the current directory; false when it could not.
 bool AppendErrorLog(const std::string &line);
+
+// The serial kit's release of the port (it does nothing when no port is open). The handler
+// calls it in a remote call, after the log line.
+using PortReleaseHook = void (*)();
+void SetPortReleaseHook(PortReleaseHook hook);
+
+// What the failing operation said (a path, the system's reason); the trap sets it before it
+// calls the handler. Shown to the sysop on standard error only, never to the caller.
+void SetErrorCause(std::string cause);

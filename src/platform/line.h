@@ -110,5 +110,7 @@ constexpr int16_t kFlowRtsCts = 2;
 bool IsCallerLineFd(int fd);
 // Called by the backends at open with the line's descriptors (none for the memory line).
 void RememberCallerLine(int inFd, int outFd);
+// Whether two descriptors are the same file (device and inode); false when either is closed.
+bool SameFile(int fdA, int fdB);
 
 } // namespace platform

@@ -47,4 +47,9 @@ bool IsCallerLineFd(int fd) {
   return false;
 }
 
+bool SameFile(int fdA, int fdB) {
+  FileId a{}, b{};
+  return IdOf(fdA, a) && IdOf(fdB, b) && a.device == b.device && a.inode == b.inode;
+}
+
 } // namespace platform

@@ -75,12 +75,6 @@ bool IsSocket(int fd) {
   return fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
-bool SameFile(int a, int b) {
-  struct stat sa{}, sb{};
-  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
-}
-
 void MakeInputRaw(int fd) {
   if (!isatty(fd) || tcgetattr(fd, &saved.found) != 0)
     return;

@@ -1,10 +1,10 @@
-// askwell: the survey door. Everything the program does starts in RunSurvey.
+// askwell: the survey door. Everything the program does starts in RunSurvey, inside the one
+// fatal-error trap.
+#include "door/error_trap.h"
 #include "platform/process.h"
-
-#include <cstdio>
+#include "survey/askwell.h"
 
 int main(int argc, char **argv) {
   platform::SetCommandLine(argc, argv);
-  std::fputs("askwell: not built yet\n", stderr);
-  return 1;
+  return RunDoorProgram(RunSurvey);
 }

@@ -1,0 +1,84 @@
+#include "display/machine.h"
+
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/process.h"
+#include "platform/wait.h"
+
+namespace {
+
+// The PC timer ran at 1193182 / 65536 Hz; one "second" of the delay is 18 of its ticks.
+constexpr int64_t kTickNumerator = 1'193'182;
+constexpr int64_t kTickDenominator = 65'536'000'000; // 65536 x microseconds per second
+constexpr int64_t kTicksPerSecond = 18;
+
+int16_t reportedMajor = 5;
+int16_t reportedMinor = 0;
+
+// Microseconds to ticks and back, split so that no product overflows on a long uptime.
+int64_t TicksAt(int64_t micros) {
+  return (micros / kTickDenominator) * kTickNumerator +
+         (micros % kTickDenominator) * kTickNumerator / kTickDenominator;
+}
+
+int64_t MicrosOfTick(int64_t tick) {
+  return (tick / kTickNumerator) * kTickDenominator +
+         ((tick % kTickNumerator) * kTickDenominator + kTickNumerator - 1) / kTickNumerator;
+}
+
+// The end of a delay: the 18 x n-th tick change from now, so the first tick may be partial.
+int64_t DelayDeadline(int16_t seconds) {
+  int64_t count = static_cast<uint16_t>(seconds);
+  return MicrosOfTick(TicksAt(platform::NowMicros()) + count * kTicksPerSecond);
+}
+
+std::string UpToNul(const std::string &name) { return name.substr(0, name.find('\0')); }
+
+} // namespace
+
+int64_t TimerTicks() { return TicksAt(platform::NowMicros()); }
+
+void DelaySeconds(int16_t seconds) {
+  if (seconds == 0)
+    return;
+  platform::SleepUntil(DelayDeadline(seconds));
+}
+
+void DelaySecondsOrKey(int16_t seconds) {
+  if (seconds == 0)
+    return;
+  platform::SleepUntil(DelayDeadline(seconds), &platform::Keyboard());
+}
+
+int16_t FileExists(const std::string &name) {
+  std::string plain = UpToNul(name);
+  if (plain.empty())
+    return -1;
+  return platform::PathExists(plain) ? 0 : -1;
+}
+
+int16_t FileCanOpen(const std::string &name) {
+  std::string plain = UpToNul(name);
+  if (plain.empty())
+    return 0;
+  return platform::CanOpenForReading(plain) ? -1 : 0;
+}
+
+void FlushDosKeyboard() { platform::Keyboard().Flush(); }
+
+void GetDosVersion(int16_t &major, int16_t &minor) {
+  major = reportedMajor;
+  minor = reportedMinor;
+  if (major == 0) {
+    major = 1;
+    minor = 0;
+  }
+}
+
+void SetReportedDosVersion(int16_t major, int16_t minor) {
+  reportedMajor = major;
+  reportedMinor = minor;
+}
+
+void SetExitCode(int16_t code) { platform::SetStoredExitCode(code & 0xFF); }
