@@ -14,6 +14,8 @@ std::string escapeText, blankText, backspaceText, lineEnd;
 
 int16_t cursorRow = 1, cursorColumn = 1, suppressCodesOnce = 0, ripTerminal = 0;
 int16_t statusHelpShown = 0;
+int32_t statusLevelBase = 0;
+int16_t statusLevelBaseTaken = 0;
 
 std::string inputText;
 int16_t noNewLineOnce = 0, lastKeyCode = 0;
@@ -46,6 +48,8 @@ void ResetSharedState() {
   lineEnd.clear();
   cursorRow = cursorColumn = 1;
   suppressCodesOnce = ripTerminal = statusHelpShown = 0;
+  statusLevelBase = 0;
+  statusLevelBaseTaken = 0;
   inputText.clear();
   noNewLineOnce = lastKeyCode = 0;
   lastKeyTime = 0;
