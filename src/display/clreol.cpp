@@ -15,7 +15,7 @@ void DoorClearToEol(int16_t row, int16_t column, int16_t backColour) {
   // screen would no longer show what the caller's shows.
   if (DropInfo.localDisplay == -1) {
     LocalCursorAt(row, column);
-    LocalWrite(sequence);
+    LocalCallerWrite(sequence);
   }
   if (DropInfo.localMode == 0) { // 4
     DoorPrint(std::string(), 0, 0, 0, 0, row, column, 0, 0, 0, 0);

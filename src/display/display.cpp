@@ -55,8 +55,11 @@ std::string OutputString(const std::string &coloured, const std::string &plain) 
 // framework's own 15 on 0 rather than in whatever colour an earlier local write left behind.
 void WriteLocalCopy(const std::string &output) {
   LocalCursorAt(cursorRow, cursorColumn);
-  if (DropInfo.ansiTerminal != -1)
-    LocalColour(15, 0);
+  if (DropInfo.ansiTerminal == -1) {
+    LocalCallerWrite(output);
+    return;
+  }
+  LocalColour(15, 0);
   LocalWrite(output);
 }
 
@@ -158,7 +161,7 @@ void DoorCls(int16_t &backColour) {
   if (ripTerminal == 1)
     LocalWrite("!|*" + lineEnd);
   if (DropInfo.ansiTerminal == -1)
-    LocalWrite(sequence + lineEnd);
+    LocalCallerWrite(sequence + lineEnd);
   else
     ClearLocalTextArea(backColour);
   DrawStatusLine();

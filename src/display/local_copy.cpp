@@ -3,6 +3,7 @@
 #include "display/machine.h"
 #include "platform/console_device.h"
 #include "platform/video_memory.h"
+#include "state/state.h"
 
 void UseTextWindow() {
   platform::VideoMemory &video = platform::Video();
@@ -24,4 +25,10 @@ void LocalColour(int16_t foreground, int16_t background) {
   int16_t attribute = 0;
   PackAttribute(foreground, background, attribute);
   platform::Console().SetAttribute(static_cast<uint8_t>(attribute));
+}
+
+void LocalCallerWrite(const std::string &bytes) {
+  platform::Console().SetAttribute(callerRendition);
+  LocalWrite(bytes);
+  callerRendition = platform::Console().Attribute();
 }

@@ -15,3 +15,6 @@ void LocalCursorAt(int16_t row, int16_t column);
 void LocalWrite(const std::string &bytes);
 // The local console's colour from a PC colour pair (foreground 16 and up blinks).
 void LocalColour(int16_t foreground, int16_t background);
+// Bytes the caller gets as well: rendered from the colour the caller's terminal is in, which the
+// framework's own local colour changes never touch.
+void LocalCallerWrite(const std::string &bytes);

@@ -44,6 +44,9 @@ extern int16_t statusHelpShown;   // 1/0: the key-help layout is showing on the 
 // can change the level): the status line shows the sysop's change since then.
 extern int32_t statusLevelBase;
 extern int16_t statusLevelBaseTaken; // 1/0
+// The attribute the caller's terminal is left in by the output mirrored so far: the local copy of
+// the next ANSI output starts from it, so both screens render the same bytes alike.
+extern uint8_t callerRendition;
 
 // ---- Input state: key and line input --------------------------------------------------------
 extern std::string inputText;  // result of every line input and key poll
