@@ -14,6 +14,9 @@ std::string escapeText, blankText, backspaceText, lineEnd;
 
 int16_t cursorRow = 1, cursorColumn = 1, suppressCodesOnce = 0, ripTerminal = 0;
 int16_t statusHelpShown = 0;
+int32_t statusLevelBase = 0;
+int16_t statusLevelBaseTaken = 0;
+uint8_t callerRendition = 7;
 
 std::string inputText;
 int16_t noNewLineOnce = 0, lastKeyCode = 0;
@@ -46,6 +49,9 @@ void ResetSharedState() {
   lineEnd.clear();
   cursorRow = cursorColumn = 1;
   suppressCodesOnce = ripTerminal = statusHelpShown = 0;
+  statusLevelBase = 0;
+  statusLevelBaseTaken = 0;
+  callerRendition = 7;
   inputText.clear();
   noNewLineOnce = lastKeyCode = 0;
   lastKeyTime = 0;

@@ -40,6 +40,13 @@ extern int16_t cursorColumn;      // 1..80
 extern int16_t suppressCodesOnce; // nonzero: the next DoorPrint translates no colour spans
 extern int16_t ripTerminal;       // 1/0: the caller answered as a RIP terminal (detection)
 extern int16_t statusHelpShown;   // 1/0: the key-help layout is showing on the status line
+// The caller's security level as the status line first saw it (start-up draws it before anything
+// can change the level): the status line shows the sysop's change since then.
+extern int32_t statusLevelBase;
+extern int16_t statusLevelBaseTaken; // 1/0
+// The attribute the caller's terminal is left in by the output mirrored so far: the local copy of
+// the next ANSI output starts from it, so both screens render the same bytes alike.
+extern uint8_t callerRendition;
 
 // ---- Input state: key and line input --------------------------------------------------------
 extern std::string inputText;  // result of every line input and key poll

@@ -1,0 +1,125 @@
+// The status line's normal layout on rows 24 and 25, and the time counters it brings up to date.
+#include "display/status_line.h"
+
+#include "display/status_cells.h"
+#include "dropfile/drop_info.h"
+#include "platform/clock.h"
+#include "state/state.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+constexpr int kMinutesPerDay = 1440;
+
+int16_t ToInt16(int64_t value) {
+  return static_cast<int16_t>(std::clamp<int64_t>(value, std::numeric_limits<int16_t>::min(),
+                                                  std::numeric_limits<int16_t>::max()));
+}
+
+int MinuteOfDay() {
+  const platform::LocalDateTime now = platform::CurrentClock().Now();
+  return now.hour * 60 + now.minute;
+}
+
+void UpdateTimeCounters() {
+  int now = MinuteOfDay(); // 1
+  if (now < DropInfo.doorStartMinute) // 2: the call has passed midnight
+    now += kMinutesPerDay;
+  DropInfo.minutesInDoor = ToInt16(now - DropInfo.doorStartMinute); // 3
+  int used = now - DropInfo.logonMinute;                            // 4
+  if (used < 0)
+    used += kMinutesPerDay;
+  DropInfo.minutesUsed = ToInt16(used);
+  int64_t left = int64_t{DropInfo.minutesLeft} - DropInfo.timeAdjust - DropInfo.minutesInDoor; // 5
+  DropInfo.timeLeft = ToInt16(left < 1 ? 0 : left);
+}
+
+// The level the caller brought, taken at the first draw (start-up draws before anything can
+// change it); the field "Sec(n)" shows how far the sysop has moved the level since.
+int64_t SecurityChange() {
+  if (statusLevelBaseTaken == 0) {
+    statusLevelBase = DropInfo.securityLevel;
+    statusLevelBaseTaken = 1;
+  }
+  return int64_t{DropInfo.securityLevel} - statusLevelBase;
+}
+
+std::string ClockText() {
+  const platform::LocalDateTime now = platform::CurrentClock().Now();
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d", now.hour % 100, now.minute % 100);
+  return text;
+}
+
+// Above 999 at column 70 in four places, else at column 71 in three: it ends in column 73.
+void PutMinutes(int row, int16_t minutes) {
+  if (minutes > 999)
+    PutStatusText(row, 70, FormatUsing(minutes, "####"), StatusAttribute());
+  else
+    PutStatusText(row, 71, FormatUsing(minutes, "###"), StatusAttribute());
+}
+
+std::string TimesOnText(int16_t timesOn) {
+  if (timesOn > 9999)
+    return FormatUsing(timesOn, "##,###");
+  if (timesOn > 999)
+    return FormatUsing(timesOn, "#,###");
+  if (timesOn > 99)
+    return FormatUsing(timesOn, "###");
+  if (timesOn > 9)
+    return FormatUsing(timesOn, "##");
+  // A plain number: the sign place (blank or "-") before it, a blank after it.
+  return (timesOn < 0 ? "" : " ") + std::to_string(timesOn) + " ";
+}
+
+void PutIdentityRow() {
+  const uint8_t attr = StatusAttribute();
+  int column = PutNodeField(); // 3
+  std::string caller = "(" + DropInfo.baudRate;
+  if (DropInfo.localMode == 0 && DropInfo.errorCorrecting != 0)
+    caller += "E";
+  caller += ") " + DropInfo.userName;
+  column = PutStatusText(kStatusTop, column, caller, attr);
+  const std::string title = doorName + doorVersion;
+  const int centred = (79 - static_cast<int>(title.size())) / 2;
+  PutStatusText(kStatusTop, column > centred ? column + 2 : centred, title, attr);
+  PutMinutes(kStatusTop, DropInfo.minutesUsed); // 4
+  if (DropFileKind == 1 || DropFileKind == 2)
+    PutStatusText(kStatusTop, 74, DropInfo.pcbSysopFlag, SysopFlagAttribute());
+  PutStatusText(kStatusTop, 75, DropInfo.logonTime, attr);
+}
+
+void PutCounterRow(int64_t securityChange) { // 5
+  const uint8_t attr = StatusAttribute();
+  const int row = kStatusBottom;
+  PutStatusText(row, 1, DropInfo.ansiTerminal == -1 ? "G" : "A", attr);
+  PutStatusText(row, 3, "(" + DropInfo.lastCallDate + ")  ", attr);
+  PutStatusText(row, 15,
+                "Sec(" + std::to_string(securityChange) + ")=" +
+                    std::to_string(DropInfo.securityLevel),
+                attr);
+  PutStatusText(row, 27,
+                "Times On=" + TimesOnText(DropInfo.timesOn) + "  Up:Dn=" +
+                    std::to_string(DropInfo.uploads) + ":" + std::to_string(DropInfo.downloads),
+                attr);
+  PutStatusText(row, 60, "HOME=Help", attr);
+  PutMinutes(row, DropInfo.timeLeft);
+  PutStatusText(row, 75, ClockText(), attr);
+}
+
+} // namespace
+
+void DrawStatusLine() {
+  UpdateTimeCounters();
+  const int64_t securityChange = SecurityChange();
+  if (DropInfo.localDisplay != -1)
+    return;
+  BeginStatusRows(); // 1, 2
+  statusHelpShown = 0;
+  PutIdentityRow();
+  PutCounterRow(securityChange);
+  EndStatusRows(); // 6
+}

@@ -1,0 +1,37 @@
+// Harness for output tests: a call on the memory line, the local screen in its start state and a
+// fake clock, with the caller's terminal chosen per test.
+#pragma once
+#include "platform/clock.h"
+#include "platform/line_memory.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace testsupport {
+
+// The caller's terminal, as the drop file and the detection leave the flags.
+struct CallerTerminal {
+  int16_t ansiTerminal = -1; // -1/0
+  int16_t graphicsMode = -1; // -1/0
+  int16_t localMode = 0;     // 1/0
+  int16_t localDisplay = -1; // -1/0
+};
+
+class DisplayCallTest : public ::testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+  void UseTerminal(const CallerTerminal &terminal);
+  std::string TakeSent() { return line.TakeSent(); }
+
+  platform::FakeClock clock;
+  platform::MemoryLine line;
+};
+
+// ANSI pieces for expected caller bytes.
+std::string Sgr(const std::string &parameters); // ESC [ parameters m
+std::string At(int row, int column);            // ESC [ row ; column f
+inline const std::string kReset = "\x1b[0m";
+
+} // namespace testsupport
