@@ -67,6 +67,18 @@ std::string DropFileTest::UseFixture(const std::string &relative, const std::str
   return UseDropFile(name, FixtureBytes(relative));
 }
 
+std::string DropFileTest::UseFixtureWith(
+    const std::string &relative, const std::string &name,
+    const std::vector<std::pair<size_t, std::string>> &changes, const std::string &end) {
+  std::vector<std::string> lines = SplitLines(FixtureBytes(relative));
+  for (const auto &[number, text] : changes) {
+    if (lines.size() < number)
+      lines.resize(number);
+    lines[number - 1] = text;
+  }
+  return UseDropFile(name, JoinLines(lines, end));
+}
+
 void DropFileTest::UsePcboardFiles(const std::vector<std::pair<size_t, std::string>> &datChanges) {
   std::vector<std::string> dat = SplitLines(FixtureBytes("dropfile/pcboard/PCBOARD.DAT"));
   dat[28] = dir / "USERS";

@@ -32,6 +32,13 @@ protected:
   std::string UseDropFile(const std::string &name, const std::string &bytes);
   // Copies tests/fixtures/<relative> into the temporary directory as `name` (dropFilePath too).
   std::string UseFixture(const std::string &relative, const std::string &name);
+  // The fixture with some lines replaced (and lines ended by `end`) as the drop file `name`.
+  std::string UseFixtureWith(const std::string &relative, const std::string &name,
+                             const std::vector<std::pair<size_t, std::string>> &changes,
+                             const std::string &end = "\r\n");
+  std::vector<std::string> WrittenLines(const std::string &name) const {
+    return SplitLines(Written(name));
+  }
   std::string Written(const std::string &name) const { return ReadFileBytes(dir / name); }
   // The PCBoard side of a call in the temporary directory: PCBOARD.DAT (lines 29 and 30 naming
   // USERS and CALLER there, then `datChanges`), the user file USERS with the caller in record 2.
