@@ -15,15 +15,11 @@ using testsupport::SplitLines;
 
 class DoorSys : public testsupport::DropFileTest {
 protected:
-  // The full fixture with some lines replaced, as the drop file.
   void UseFullWith(const std::vector<std::pair<size_t, std::string>> &changes,
                    const std::string &end = "\r\n") {
-    std::vector<std::string> lines = SplitLines(FixtureBytes("dropfile/door_sys/full.sys"));
-    for (const auto &[number, text] : changes)
-      lines[number - 1] = text;
-    UseDropFile("DOOR.SYS", JoinLines(lines, end));
+    UseFixtureWith("dropfile/door_sys/full.sys", "DOOR.SYS", changes, end);
   }
-  std::vector<std::string> WrittenLines() { return SplitLines(Written("DOOR.SYS")); }
+  std::vector<std::string> WrittenLines() { return DropFileTest::WrittenLines("DOOR.SYS"); }
 };
 
 TEST_F(DoorSys, ReadsEveryLineIntoItsField) {
