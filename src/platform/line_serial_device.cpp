@@ -61,7 +61,14 @@ void ApplyFlow(termios &t, int16_t flow) {
     t.c_iflag |= IXON | IXOFF;
 }
 
-termios RawDeviceTermios(termios t, const LineSettings &settings) {
+[[noreturn]] void DeviceError(int16_t number, int16_t location, const std::string &path,
+                              int error) {
+  ThrowDoorError(number, location, "serial device " + path + ": " + std::strerror(error));
+}
+
+} // namespace
+
+termios DeviceTermios(termios t, const LineSettings &settings) {
   MakeRawInputOutput(t);
   if (settings.speed != 0)
     ApplySpeed(t, settings.speed);
@@ -71,13 +78,6 @@ termios RawDeviceTermios(termios t, const LineSettings &settings) {
   t.c_cflag &= ~tcflag_t(HUPCL | CLOCAL);
   return t;
 }
-
-[[noreturn]] void DeviceError(int16_t number, int16_t location, const std::string &path,
-                              int error) {
-  ThrowDoorError(number, location, "serial device " + path + ": " + std::strerror(error));
-}
-
-} // namespace
 
 int16_t DeviceOpenErrorNumber(int error) {
   return (error == EACCES || error == EPERM) ? 70 : 68;
@@ -99,7 +99,7 @@ void SerialDeviceLine::Open(const std::string &path, const LineSettings &setting
     close(fd);
     DeviceError(68, 2, path, error);
   }
-  termios raw = RawDeviceTermios(found, settings);
+  termios raw = DeviceTermios(found, settings);
   if (tcsetattr(fd, TCSANOW, &raw) != 0) {
     int error = errno;
     close(fd);

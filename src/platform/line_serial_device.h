@@ -33,6 +33,11 @@ private:
 
 SerialDeviceLine &SerialDevice();
 
+// The device's termios while the door holds it, from the termios found: raw; speed, character
+// size and parity as given (0 keeps each as found; a speed the table lacks is kept too); the flow
+// mode's RTS/CTS and XON/XOFF; CLOCAL and HUPCL cleared.
+termios DeviceTermios(termios found, const LineSettings &settings);
+
 // The error number for a device that cannot be opened: 70 for permission, else 68.
 int16_t DeviceOpenErrorNumber(int error);
 

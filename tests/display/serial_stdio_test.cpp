@@ -1,0 +1,290 @@
+// The standard-I/O line (the connection a BBS hands over) on a socketpair, a pipe pair and a pty.
+#include "display/serial.h"
+#include "dropfile/drop_info.h"
+#include "platform/line.h"
+#include "platform/line_stdio.h"
+#include "platform/process.h"
+#include "platform/wait.h"
+#include "state/state.h"
+#include "support/scheduled_clock.h"
+#include "support/serial_peer.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+int handlerRuns = 0;
+void CountRun() { ++handlerRuns; }
+
+class SerialStdio : public ::testing::TestWithParam<PeerKind> {
+protected:
+  void SetUp() override {
+    ResetAllState();
+    platform::ResetProcessState();
+    platform::InstallSignalHandlers();
+    platform::ClearTerminationSignal();
+    SerialReset();
+    peer = std::make_unique<Peer>(GetParam());
+    platform::StandardIo().SetDescriptors(peer->DoorIn(), peer->DoorOut());
+    handlerRuns = 0;
+  }
+  void TearDown() override {
+    SerialReset();
+    platform::StandardIo().SetDescriptors(0, 1);
+    platform::SetClock(nullptr);
+  }
+  int32_t Open() {
+    int32_t word = 0;
+    SerialOpen(1, word, 0, 0, 0, 3, 1);
+    return word;
+  }
+  void OpenArmed() {
+    ASSERT_EQ(Open(), 0x1954);
+    SerialBindCarrierLoss(CountRun);
+    SerialEnableCarrierEvent(true);
+  }
+  // What the door receives: waits in the platform's wait (real clock) until `count` bytes.
+  std::string Receive(size_t count) {
+    std::string got;
+    const int64_t giveUp = platform::NowMicros() + 5'000'000;
+    while (got.size() < count && platform::NowMicros() < giveUp) {
+      if (SerialCharWaiting())
+        got += char(SerialReadChar());
+      else
+        platform::WaitForInput(giveUp);
+    }
+    return got;
+  }
+  void UseScheduledClock() { platform::SetClock(&clock); }
+  int64_t Now() { return clock.MonotonicMicros(); }
+
+  std::unique_ptr<Peer> peer;
+  ScheduledClock clock;
+};
+
+std::string EveryByteBut17And19() {
+  std::string bytes;
+  for (int b = 0; b < 256; ++b)
+    if (b != 17 && b != 19)
+      bytes += char(b);
+  return bytes;
+}
+
+TEST_P(SerialStdio, EveryByteCrossesBothWaysUnchanged) {
+  OpenArmed();
+  const std::string all = EveryByteBut17And19();
+  peer->Write(all + all);
+  EXPECT_EQ(Receive(2 * all.size()), all + all);
+  std::string every;
+  for (int b = 0; b < 256; ++b)
+    every += char(b);
+  SerialSend(every);
+  EXPECT_EQ(peer->Read(every.size()), every);
+  EXPECT_EQ(SerialCarrierLost(), 0);
+  EXPECT_EQ(handlerRuns, 0);
+}
+
+TEST_P(SerialStdio, XoffPausesSendingUntilXonAndNeitherReachesTheReader) {
+  OpenArmed();
+  UseScheduledClock();
+  peer->Write("a\x13");
+  peer->AwaitDoorInput();
+  bool quietWhilePaused = false;
+  clock.After(8'000'000, [&] {
+    quietWhilePaused = !peer->Receives();
+    peer->Write("\x11" "b");
+    peer->AwaitDoorInput();
+  });
+  const int64_t before = Now();
+  SerialSend("held");
+  EXPECT_TRUE(quietWhilePaused) << "bytes went out while the caller held XOFF";
+  EXPECT_EQ(Now() - before, 8'000'000);
+  EXPECT_EQ(peer->Read(4), "held");
+  std::string got;
+  while (SerialCharWaiting())
+    got += char(SerialReadChar());
+  EXPECT_EQ(got, "ab");
+  EXPECT_EQ(SerialCarrierLost(), 0);
+}
+
+TEST_P(SerialStdio, AnXoffNeverFollowedByXonEndsTheSendAsALostCarrier) {
+  OpenArmed();
+  UseScheduledClock();
+  peer->Write("\x13");
+  peer->AwaitDoorInput();
+  const int64_t before = Now();
+  SerialSend("walked away");
+  EXPECT_EQ(Now() - before, 300'000'000);
+  EXPECT_FALSE(peer->Receives());
+  EXPECT_EQ(SerialCarrierLost(), 1);
+  TakeLineEvents();
+  EXPECT_EQ(handlerRuns, 1);
+}
+
+TEST_P(SerialStdio, TheCallersHangUpIsTakenOnceAndLaterSendsReturnAtOnce) {
+  OpenArmed();
+  UseScheduledClock();
+  peer->HangUp();
+  peer->AwaitDoorInput();
+  EXPECT_EQ(SerialCharWaiting(), 0);
+  EXPECT_EQ(handlerRuns, 0);
+  TakeLineEvents();
+  EXPECT_EQ(handlerRuns, 1);
+  const int64_t before = Now();
+  SerialSend(std::string(100000, 'x'));
+  EXPECT_EQ(Now(), before);
+  EXPECT_EQ(SerialCharWaiting(), 0);
+  TakeLineEvents();
+  EXPECT_EQ(handlerRuns, 1);
+  EXPECT_EQ(SerialCarrierLost(), 1);
+}
+
+TEST_P(SerialStdio, ASendIntoAHungUpLineIsALostCarrier) {
+  OpenArmed();
+  UseScheduledClock();
+  peer->HangUp();
+  peer->AwaitDoorInput();
+  SerialSend("anyone there?");
+  EXPECT_TRUE(SerialCarrierEventPending());
+  TakeLineEvents();
+  EXPECT_EQ(handlerRuns, 1);
+}
+
+TEST_P(SerialStdio, PurgeDiscardsWhatWasReceived) {
+  OpenArmed();
+  peer->Write("abc");
+  peer->AwaitDoorInput();
+  ASSERT_EQ(SerialCharWaiting(), 1);
+  peer->Write("def");
+  peer->AwaitDoorInput();
+  SerialPurgeInput();
+  EXPECT_EQ(SerialCharWaiting(), 0);
+  peer->Write("g");
+  EXPECT_EQ(Receive(1), "g");
+}
+
+TEST_P(SerialStdio, APortResetLeavesTheCallerConnected) {
+  OpenArmed();
+  SerialEnableCarrierEvent(false);
+  SerialClose();
+  peer->Write("k");
+  ASSERT_EQ(Open(), 0x1954);
+  SerialEnableCarrierEvent(true);
+  EXPECT_EQ(SerialCarrierLost(), 0);
+  EXPECT_EQ(Receive(1), "k");
+  SerialSend("still here");
+  EXPECT_EQ(peer->Read(10), "still here");
+  EXPECT_EQ(handlerRuns, 0);
+}
+
+TEST_P(SerialStdio, CloseReturnsTheDescriptorsAsFound) {
+  const int inFlags = fcntl(peer->DoorIn(), F_GETFL);
+  const int outFlags = fcntl(peer->DoorOut(), F_GETFL);
+  ASSERT_EQ(Open(), 0x1954);
+  EXPECT_NE(fcntl(peer->DoorIn(), F_GETFL) & O_NONBLOCK, 0);
+  SerialClose();
+  EXPECT_EQ(fcntl(peer->DoorIn(), F_GETFL), inFlags);
+  EXPECT_EQ(fcntl(peer->DoorOut(), F_GETFL), outFlags);
+  EXPECT_NE(fcntl(peer->DoorIn(), F_GETFD), -1) << "the connection's descriptors stay open";
+  EXPECT_NE(fcntl(peer->DoorOut(), F_GETFD), -1);
+}
+
+TEST_P(SerialStdio, DroppingDtrEndsTheConnectionForGood) {
+  OpenArmed();
+  SerialEnableCarrierEvent(false);
+  SerialSetDtr(0);
+  EXPECT_EQ(SerialCarrierLost(), 1);
+  if (GetParam() == PeerKind::Socket) {
+    EXPECT_TRUE(peer->SeesEnd()) << "a socket is shut down";
+  }
+  SerialSetDtr(1);
+  SerialSend("ATH1\r\n");
+  SerialClose();
+  ASSERT_EQ(Open(), 0x1954);
+  EXPECT_EQ(SerialCarrierLost(), 1) << "a port reset does not bring the caller back";
+  SerialSend("more");
+  if (GetParam() != PeerKind::Socket) {
+    EXPECT_FALSE(peer->Receives());
+  }
+}
+
+TEST_P(SerialStdio, TheLineIsKnownAsTheCallersWhereverItIsDuplicated) {
+  ASSERT_EQ(Open(), 0x1954);
+  const int copy = dup(peer->DoorOut());
+  EXPECT_TRUE(platform::IsCallerLineFd(copy));
+  EXPECT_TRUE(platform::StandardIo().IsConnectionFd(copy));
+  SerialClose();
+  EXPECT_TRUE(platform::IsCallerLineFd(copy)) << "still the caller after the port is released";
+  const int other = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  EXPECT_FALSE(platform::IsCallerLineFd(other));
+  EXPECT_FALSE(platform::StandardIo().IsConnectionFd(other));
+  close(other);
+  close(copy);
+}
+
+std::string KindName(const ::testing::TestParamInfo<PeerKind> &param) {
+  return PeerKindName(param.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Connections, SerialStdio,
+                         ::testing::Values(PeerKind::Socket, PeerKind::Pipes, PeerKind::Pty),
+                         KindName);
+
+// A flood fills the bounded buffer; what does not fit stays with the connection, none is lost.
+class SerialStdioFlood : public SerialStdio {};
+
+TEST_P(SerialStdioFlood, AFullBufferStopsReadingAndLosesNothing) {
+  OpenArmed();
+  std::string flood;
+  for (int i = 0; i < 20000; ++i)
+    flood += char('a' + i % 23);
+  peer->Write(flood);
+  ASSERT_EQ(SerialCharWaiting(), 1);
+  int left = 0;
+  ioctl(peer->DoorIn(), FIONREAD, &left);
+  EXPECT_GE(left, int(flood.size() - platform::ReceiveBuffer::kCapacity));
+  EXPECT_EQ(Receive(flood.size()), flood);
+}
+
+INSTANTIATE_TEST_SUITE_P(Connections, SerialStdioFlood,
+                         ::testing::Values(PeerKind::Socket, PeerKind::Pipes),
+                         KindName);
+
+TEST(SerialStdioOpen, AnswersOnlyWhenInputReadsAndOutputWrites) {
+  SerialReset();
+  int p[2];
+  ASSERT_EQ(pipe(p), 0);
+  const int readOnly = p[0], writeOnly = p[1];
+  const int closedFd = dup(readOnly);
+  close(closedFd);
+  struct Case {
+    const char *name;
+    int in, out;
+    bool answers;
+  };
+  const Case cases[] = {
+      {"pipe pair", readOnly, writeOnly, true},
+      {"input write-only", writeOnly, writeOnly, false},
+      {"output read-only", readOnly, readOnly, false},
+      {"input closed", closedFd, writeOnly, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::StandardIo().SetDescriptors(c.in, c.out);
+    int32_t word = 0;
+    SerialOpen(1, word, 0, 0, 0, 3, 1);
+    EXPECT_EQ(word == 0x1954, c.answers);
+    EXPECT_EQ(SerialIsOpen(), c.answers);
+    SerialClose();
+  }
+  platform::StandardIo().SetDescriptors(0, 1);
+  close(readOnly);
+  close(writeOnly);
+}
+
+} // namespace
