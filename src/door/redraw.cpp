@@ -1,6 +1,7 @@
 #include "display/display.h"
 #include "display/machine.h"
-#include "door/sysop.h"
+#include "door/hatchway.h"
+#include "state/state.h"
 
 namespace {
 
@@ -56,4 +57,22 @@ void RedrawSavedScreen(SavedScreen &cells) {
     WriteRun(run, current, row <= 22 ? 1 : 0);
     run.clear();
   }
+}
+
+InterruptedInput SaveInterruptedInput() {
+  InterruptedInput saved;
+  SaveLocalScreen(saved.screen.data(), 0, 1);
+  saved.row = cursorRow;
+  saved.column = cursorColumn;
+  saved.text = inputText;
+  return saved;
+}
+
+void ResumeInterruptedInput(InterruptedInput &saved) {
+  DoorPressEnter();
+  RedrawSavedScreen(saved.screen);
+  cursorRow = saved.row;
+  cursorColumn = saved.column;
+  DoorPrint("", 15, 0, 0, 0, cursorRow, cursorColumn, 0, 0, 0, 0);
+  inputText = saved.text;
 }

@@ -119,6 +119,7 @@ int32_t SecondsOfDay() { return platform::SecondsSinceMidnight(); }
 
 void DoorStart() {
   platform::InstallSignalHandlers();
+  InstallSysopKeys(); // the hot keys join the line input's local key dispatch
   CheckDosVersion();
   InitialiseCallState();
   CommandTailItems tail = ReadCommandTail();

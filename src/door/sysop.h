@@ -16,3 +16,32 @@ void RedrawSavedScreen(SavedScreen &cells);
 // ---- Terminal capability detection (terminal_detect.cpp) ------------------------------------
 void DoorDetectTerminal();
 void DoorAnsiMusic(std::string &music);
+
+// ---- Hot keys (sysop_keys.cpp) --------------------------------------------------------------
+// Adds the sysop's rows to the local key dispatch of the line input; start-up calls it.
+void InstallSysopKeys();
+// F9: the local display off (screen cleared) or on again (the status rows repainted at once).
+void SwitchLocalDisplay();
+// Ctrl-Right: doorAuthor at row 1, column 1 of the local screen only.
+void ShowAuthorLocally();
+
+// ---- What a shell or a chat interrupts, and how the input resumes (redraw.cpp) --------------
+struct InterruptedInput {
+  SavedScreen screen{};
+  int16_t row = 1;
+  int16_t column = 1;
+  std::string text;
+};
+InterruptedInput SaveInterruptedInput();
+// DoorPressEnter, the saved screen on both screens, then the cursor and inputText as they were.
+void ResumeInterruptedInput(InterruptedInput &saved);
+
+// ---- Chat (chat.cpp) ------------------------------------------------------------------------
+void SysopChat();
+// Whole clock minutes from the chat's start to its end (minutes of the day, 0..1439); a chat that
+// passes midnight counts the minutes it really lasted.
+int16_t ChatMinutes(int16_t startMinute, int16_t endMinute);
+
+// ---- Shell (shell.cpp) ----------------------------------------------------------------------
+// F5: the sysop's command interpreter on the sysop console; nothing without a console.
+void SysopShell();

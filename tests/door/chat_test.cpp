@@ -1,0 +1,124 @@
+// The sysop's chat: both keyboards type into one line, Escape from the sysop ends it, the minutes
+// go back to the caller, and the interrupted question resumes on a rebuilt screen.
+#include "support/sysop_call.h"
+
+#include "door/hatchway.h"
+#include "dropfile/drop_info.h"
+#include "platform/video_memory.h"
+#include "state/state.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::SysopCall;
+namespace scan = testsupport::scan;
+constexpr int64_t kSecond = 1'000'000;
+
+class Chat : public SysopCall {
+protected:
+  Chat() : SysopCall({1998, 12, 21, 10, 15, 50}) {}
+  void SetUp() override {
+    StartCall();
+    DoorPrint("What is your name?", 14, 0, 0, 0, 5, 1, 1, 0, 0, 0);
+    door.TakeSent();
+  }
+  // The question is answered "ab" around a chat: the sysop breaks in after "ab", the caller says
+  // "hi", the sysop "yo", then Escape; Enter ends the prompt after the chat and then the question.
+  void ScriptChatDuringQuestion() {
+    Type("ab");
+    Press(scan::kF10, 1 * kSecond);
+    CallerTypes("hi\r", 2 * kSecond);
+    Type("yo", 3 * kSecond);
+    Press(scan::kF10, 4 * kSecond); // ignored during the chat
+    Type("\r", 5 * kSecond);
+    Type("\x1B", 15 * kSecond);
+    Type("\r", 16 * kSecond); // the prompt after the chat
+    Type("\r", 17 * kSecond); // the question itself
+  }
+};
+
+TEST_F(Chat, CallerAndSysopTypeIntoOneLineUntilTheSysopsEscape) {
+  ScriptChatDuringQuestion();
+  ASSERT_EQ(Ask(), std::nullopt);
+  EXPECT_EQ(inputText, "ab") << "the question resumes with what was typed before";
+  EXPECT_EQ(chatActive, 0);
+
+  const std::string sent = door.TakeSent();
+  const size_t active = sent.find("Sysop CHAT active at 10:15");
+  const size_t hi = sent.find("hi", active);
+  const size_t yo = sent.find("yo", active);
+  const size_t ended = sent.find("Sysop CHAT ended at 10:16");
+  ASSERT_NE(active, std::string::npos) << sent;
+  ASSERT_NE(hi, std::string::npos);
+  ASSERT_NE(yo, std::string::npos);
+  ASSERT_NE(ended, std::string::npos);
+  EXPECT_LT(hi, yo);
+  EXPECT_LT(yo, ended);
+  EXPECT_NE(sent.find("What is your name?", ended), std::string::npos)
+      << "the caller's screen is rebuilt after the chat";
+}
+
+TEST_F(Chat, LocalScreenShowsTheQuestionAgainAfterTheChat) {
+  Type("ab");
+  Press(scan::kF10);
+  Type("yo\r\x1B\r\r");
+  ASSERT_EQ(Ask(), std::nullopt);
+  EXPECT_EQ(door.ScreenRow(5), "What is your name?");
+  EXPECT_EQ(door.ScreenRow(6), "ab") << "the echo of the question is back";
+  for (int row = 1; row <= 23; ++row)
+    EXPECT_EQ(door.ScreenRow(row).find("Sysop CHAT"), std::string::npos) << "row " << row;
+}
+
+TEST_F(Chat, MinutesOfTheChatAreGivenBack) {
+  ScriptChatDuringQuestion(); // 10:15:51 to 10:16:05
+  ASSERT_EQ(Ask(), std::nullopt);
+  EXPECT_EQ(DropInfo.timeAdjust, -1);
+}
+
+TEST_F(Chat, LocalDisplayIsOnForTheChatAndPutBackAfter) {
+  Press(scan::kF9);
+  Press(scan::kF10);
+  Type("typed\r");
+  Type("\x1B");
+  Type("\r\r");
+  ASSERT_EQ(Ask(), std::nullopt);
+  EXPECT_EQ(DropInfo.localDisplay, 0);
+  for (int row = 1; row <= 25; ++row)
+    EXPECT_EQ(door.ScreenRow(row), "") << "row " << row;
+  EXPECT_EQ(platform::Video().WindowBottom(), 25);
+}
+
+TEST(ChatMinutes, WholeClockMinutesWithTheMidnightCorrection) {
+  struct Case {
+    int16_t start, end, minutes;
+  };
+  const Case cases[] = {
+      {10 * 60 + 15, 10 * 60 + 16, 1}, // 10:15:50 to 10:16:05
+      {10 * 60 + 15, 10 * 60 + 15, 0}, // 10:15:00 to 10:15:59
+      {23 * 60 + 59, 0, 1},            // 23:59:30 to 00:00:10
+      {23 * 60 + 50, 10, 20},
+      {0, 23 * 60 + 59, 1439},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(ChatMinutes(c.start, c.end), c.minutes) << c.start << " to " << c.end;
+}
+
+class ChatAtMidnight : public SysopCall {
+protected:
+  ChatAtMidnight() : SysopCall({1998, 12, 21, 23, 59, 30}) {}
+};
+
+// A chat that runs over midnight gives the caller the minutes it took, not nearly a day less.
+TEST_F(ChatAtMidnight, MidnightCreditsTheMinutesTheChatTook) {
+  StartCall();
+  Press(scan::kF10);
+  Type("\x1B", 40 * kSecond); // 00:00:10
+  Type("\r", 41 * kSecond);
+  Type("\r", 42 * kSecond);
+  ASSERT_EQ(Ask(), std::nullopt) << "the call goes on";
+  EXPECT_EQ(DropInfo.timeAdjust, -1);
+  EXPECT_GT(DropInfo.timeLeft, 250);
+}
+
+} // namespace
