@@ -79,6 +79,9 @@ int32_t SecondsBetween(int32_t from, int32_t to) {
 int32_t EffectiveKeyboardTimeout() { return keyboardTimeout < 60 ? 300 : keyboardTimeout; }
 
 int32_t SecondsUntilTimeCheckDue(int32_t lastKey, int32_t now) {
+  // A status refresh later in the same pass may just have brought timeLeft below 2.
+  if (DropInfo.timeLeft < 2)
+    return 0;
   int32_t idle = lastKey < 1 ? 0 : SecondsBetween(lastKey, now);
   int32_t until = EffectiveKeyboardTimeout() + 1 - idle;
   if (until <= 0)

@@ -12,6 +12,6 @@ int32_t SecondsBetween(int32_t from, int32_t to);
 int32_t EffectiveKeyboardTimeout();
 
 // Seconds from `now` until DoorTimeCheck next has something to do for this lastKeyTime (a port
-// reset window opening, the keyboard timeout passing); 0 when it has something to do now. The
-// time-left test needs no moment of its own: timeLeft changes only with a status refresh or a key.
+// reset window opening, the keyboard timeout passing); 0 when it has something to do now, as when
+// timeLeft is below 2 (timeLeft changes only with a status refresh or a sysop key).
 int32_t SecondsUntilTimeCheckDue(int32_t lastKeyTime, int32_t now);

@@ -1,0 +1,123 @@
+// The line editor of DoorInput, case by case: scripted caller bytes and local keys in, the text,
+// the caller's bytes and the framework's cursor out. A caller without ANSI, so that the bytes
+// are the text itself.
+#include "door/hatchway.h"
+#include "dropfile/drop_info.h"
+#include "state/state.h"
+#include "support/door_fixture.h"
+#include "support/input_script.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::InputArgs;
+
+struct LineCase {
+  std::string name;
+  InputArgs args;
+  std::string script;
+  std::string inputText;
+  std::string remote; // every byte the caller receives
+  int16_t row = 2, column = 1;
+  int16_t arrowKeyMode = 0, allowHighAscii = 0, chatActive = 0;
+};
+
+InputArgs Limit(int16_t maxLength, int16_t stopAtMax = 0) {
+  InputArgs args;
+  args.maxLength = maxLength;
+  args.stopAtMax = stopAtMax;
+  return args;
+}
+
+InputArgs NoEcho() {
+  InputArgs args;
+  args.echo = 0;
+  return args;
+}
+
+std::string Repeat(const std::string &piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i)
+    out += piece;
+  return out;
+}
+
+std::string Push(const std::string &escapedBytes) { return "PUSH \"" + escapedBytes + "\""; }
+
+const std::string kX79 = std::string(69, 'x') + " " + std::string(9, 'g'); // blank at column 70
+const std::string kAfterWrap = kX79 + std::string(9, ' ') + "\r\n" + std::string(9, 'g');
+
+std::vector<LineCase> Cases() {
+  const std::string x80(80, 'x'), x81(81, 'x');
+  return {
+      {"EnterOnEmptyLine", {}, Push("\\r"), "", "\r\n"},
+      {"TypedLine", {}, Push("abc\\r"), "abc", "abc\r\n"},
+      {"Byte127IsStored", {}, Push("a\\x7f\\r"), "a\x7f", "a\x7f\r\n"},
+      {"CallerEscapeIgnored", {}, Push("a\\eb\\r"), "ab", "ab\r\n"},
+      {"ControlBytesAndNulRefused", {}, Push("a\\x01\\x00\\tb\\r"), "ab", "ab\r\n"},
+      {"BackspaceErasesOnTheCallersScreen", {}, Push("abc\\b\\bd\\r"), "ad",
+       "abc\b \b\b \bd\r\n"},
+      {"BackspaceOnEmptyLineDoesNothing", {}, Push("\\b\\r"), "", "\r\n"},
+      {"FullLineRingsTheBell", Limit(80), Push(x81 + "\\r"), x80, x80 + "\a\r\n"},
+      {"BackspaceMakesRoomAgain", Limit(80), Push(x81 + "\\bY\\r"), std::string(79, 'x') + "Y",
+       x80 + "\a\b \bY\r\n"},
+      {"StopAtMaxEndsAtTheLimit", Limit(1, 1), Push("yz"), "y", "y\r\n"},
+      {"StopAtMaxEnterAlone", Limit(1, 1), Push("\\r"), "", "\r\n"},
+      {"OtherStopAtMaxNeitherStopsNorRings", Limit(2, 2), Push("abc\\r"), "abc", "abc\r\n"},
+      {"NoEcho", NoEcho(), Push("abc\\r"), "abc", "\r\n"},
+      {"NoEchoBackspaceShowsNothing", NoEcho(), Push("ab\\bc\\r"), "ac", "\r\n"},
+      {"ArrowModeCallerH", {}, Push("xH"), "UP", "x\r\n", 2, 1, 1},
+      {"ArrowModeCallerP", {}, Push("P"), "DOWN", "\r\n", 2, 1, 1},
+      {"ArrowModeCallerK", {}, Push("K"), "LEFT", "\r\n", 2, 1, 1},
+      {"ArrowModeCallerM", {}, Push("M"), "RIGHT", "\r\n", 2, 1, 1},
+      {"NoArrowModeHIsALetter", {}, Push("H\\r"), "H", "H\r\n"},
+      {"ArrowModeTwoCallerHIsALetter", {}, Push("H\\r"), "H", "H\r\n", 2, 1, 2},
+      {"ArrowModeTwoLocalUp", {}, "KEY UP", "UP", "\r\n", 2, 1, 2},
+      {"ArrowModeLocalDown", {}, "KEY DOWN", "DOWN", "\r\n", 2, 1, 1},
+      {"LocalKeysTypeToo", {}, R"(KEY "a" KEY "b" KEY "\r")", "ab", "ab\r\n"},
+      {"LocalEscapeOutsideChatIgnored", {}, R"(KEY "\e" KEY "\r")", "", "\r\n"},
+      {"LocalEscapeEndsAChatLine", {}, R"(KEY "a" KEY "\e")", "\x1b", "a", 1, 2, 0, 0, 1},
+      {"CallerEscapeDuringChatIgnored", {}, Push("\\ea\\r"), "a", "a\r\n", 2, 1, 0, 0, 1},
+      {"HighAsciiRefused", {}, Push("a\\xe9\\r"), "a", "a\r\n"},
+      {"HighAsciiAllowed", {}, Push("a\\xe9\\r"), "a\xe9", "a\xe9\r\n", 2, 1, 0, 1},
+      {"SamePassLocalKeyWins", {}, Push("a") + R"( KEY "b" TICK 1 KEY "\r")", "b", "b\r\n"},
+      {"SamePassCallerByteKeptBesideExtendedKey", {}, Push("a") + R"( KEY F1 TICK 1 KEY "\r")",
+       "a", "a\r\n"},
+      {"WrapAtABlank", Limit(0), Push(kX79 + "\\r"), kX79, kAfterWrap + "\r\n", 3, 1},
+      // The word goes back letter by letter, then the line before it with its blank, and the
+      // tenth Backspace takes the blank.
+      {"BackspaceAcrossAWrap", Limit(0), Push(kX79 + Repeat("\\b", 10) + "Z\\r"),
+       std::string(69, 'x') + "Z", kAfterWrap + Repeat("\b \b", 10) + "Z\r\n"},
+      {"ArrowWordAfterWrappedParts", Limit(0), Push(kX79) + " TICK 1 KEY UP",
+       std::string(69, 'x') + " UP", kAfterWrap + "\r\n", 3, 1, 1},
+      {"NoBlankRunsOnPastColumn80", Limit(0), Push(std::string(85, 'x') + "\\r"),
+       std::string(85, 'x'), std::string(85, 'x') + "\r\n"},
+  };
+}
+
+class LineInputCase : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LineInputCase, GivesTextBytesAndCursor) {
+  const LineCase &c = GetParam();
+  testsupport::DoorFixture door;
+  testsupport::BeginCall(door);
+  arrowKeyMode = c.arrowKeyMode;
+  allowHighAscii = c.allowHighAscii;
+  chatActive = c.chatActive;
+  door.TakeSent();
+  testsupport::Schedule(door, c.script);
+  EXPECT_EQ(testsupport::RunInput(door, c.args), std::nullopt);
+  EXPECT_EQ(inputText, c.inputText);
+  EXPECT_EQ(door.TakeSent(), c.remote);
+  EXPECT_EQ(cursorRow, c.row);
+  EXPECT_EQ(cursorColumn, c.column);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, LineInputCase, ::testing::ValuesIn(Cases()),
+                         [](const auto &info) { return info.param.name; });
+
+} // namespace
