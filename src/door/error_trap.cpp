@@ -4,6 +4,7 @@
 #include "platform/process.h"
 #include "state/state.h"
 
+#include <functional>
 #include <new>
 #include <stdexcept>
 
@@ -24,7 +25,9 @@ constexpr int16_t kOutOfStringSpace = 14;
   DoorErrorHandler(n, l);
 }
 
-[[noreturn]] void RunTrapped(void (*program)()) {
+} // namespace
+
+void RunInsideErrorTrap(const std::function<void()> &program) {
   try {
     program();
   } catch (const DoorError &error) {
@@ -47,14 +50,12 @@ constexpr int16_t kOutOfStringSpace = 14;
   } catch (const std::exception &error) {
     Trap(kIllegalFunctionCall, 0, error.what());
   }
-  platform::EndProcess(0);
 }
-
-} // namespace
 
 int RunDoorProgram(void (*program)()) {
   try {
-    RunTrapped(program);
+    RunInsideErrorTrap(program);
+    platform::EndProcess(0);
   } catch (const platform::ProcessEnd &end) {
     return end.code;
   }

@@ -15,12 +15,6 @@ void LocalClearScreen() {
   platform::Video().SetCursor(1, 1);
 }
 
-void LocalColour(int16_t foreground, int16_t background) {
-  int16_t attribute = 0;
-  PackAttribute(foreground, background, attribute);
-  platform::Console().SetAttribute(static_cast<uint8_t>(attribute));
-}
-
 void LocalAt(int16_t row, int16_t column) { platform::Video().SetCursor(row, column); }
 
 void LocalText(const std::string &text) { platform::Console().Write(text); }

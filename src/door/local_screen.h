@@ -1,11 +1,12 @@
 // Output to the local (sysop's) screen only, through the console device: the messages start-up
 // and the end of call show before the port is open or after the caller is gone.
 #pragma once
+#include "display/local_copy.h"
+
 #include <cstdint>
 #include <string>
 
 void LocalClearScreen(); // the text area, rows 1 to 23; cursor home
-void LocalColour(int16_t foreground, int16_t background);
 void LocalAt(int16_t row, int16_t column);
 void LocalText(const std::string &text);
 void LocalLine(const std::string &text); // the text and a line end

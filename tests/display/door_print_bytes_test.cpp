@@ -190,7 +190,7 @@ TEST_P(DoorPrintBytes, ReachTheCallerExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DoorPrintBytes, ::testing::ValuesIn(kCases),
-                         [](const auto &info) { return testsupport::TestName(info.param.name); });
+                         [](const auto &param) { return testsupport::TestName(param.param.name); });
 
 using DoorPrintCall = testsupport::DisplayCallTest;
 

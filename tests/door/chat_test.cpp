@@ -2,6 +2,7 @@
 // go back to the caller, and the interrupted question resumes on a rebuilt screen.
 #include "support/sysop_call.h"
 
+#include "display/display.h"
 #include "door/hatchway.h"
 #include "dropfile/drop_info.h"
 #include "platform/video_memory.h"

@@ -76,7 +76,7 @@ TEST(CarrierLoss, ALineThatDropsDuringTheFarewellEndsThroughCarrierLost) {
 }
 
 TEST(CarrierLoss, DuringOutputTheLocalScreenTellsTheSysop) {
-  for (int16_t localDisplay : {-1, 0}) {
+  for (int16_t localDisplay : {int16_t{-1}, int16_t{0}}) {
     SCOPED_TRACE(localDisplay);
     DoorFixture door;
     doortest::StartTenMinuteCall(door, "DOOR.SYS", doortest::GoldenDoorSys());

@@ -118,6 +118,6 @@ TEST_P(LineInputCase, GivesTextBytesAndCursor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, LineInputCase, ::testing::ValuesIn(Cases()),
-                         [](const auto &info) { return info.param.name; });
+                         [](const auto &p) { return p.param.name; });
 
 } // namespace

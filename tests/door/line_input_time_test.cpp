@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LimitCase{"Limit360", {1998, 12, 21, 9, 5, 0}, 360},
                       LimitCase{"NegativeLimitCountsItsSize", {1998, 12, 21, 9, 5, 0}, -360},
                       LimitCase{"AcrossMidnight", {1998, 12, 21, 23, 58, 0}, 360}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &p) { return std::string(p.param.name); });
 
 TEST(LineInputLimit, NoLimitWaitsForEnter) {
   testsupport::DoorFixture door;

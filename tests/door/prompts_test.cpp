@@ -1,6 +1,7 @@
 // The prompts that wait for a key, the field blanker and the top-ten list, in-process on the
 // memory line.
 #include "startup_support.h"
+#include "support/drop_files.h"
 
 #include "door/hatchway.h"
 #include "dropfile/drop_info.h"

@@ -228,8 +228,9 @@ TEST(StartupCases, GtuserTakesPortAndNodeFromTheConfiguration) {
     EXPECT_EQ(DropInfo.nodeNumber, c.node);
     std::string line;
     EXPECT_EQ(ReadConfigLine(line), c.nextLine != nullptr);
-    if (c.nextLine)
+    if (c.nextLine) {
       EXPECT_EQ(line, c.nextLine);
+    }
   }
 }
 

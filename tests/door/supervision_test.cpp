@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TimeoutCase{"SixtyFiveShowsHundredthsUnpadded", 65, "1.8", 65},
                       TimeoutCase{"Ninety", 90, "1.50", 90},
                       TimeoutCase{"TenMinutes", 600, "10.0", 600}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &p) { return std::string(p.param.name); });
 
 struct TimeLeftCase {
   const char *name;
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Minutes, TimeLeft,
                          ::testing::Values(TimeLeftCase{"TwoGoesOn", 2, false},
                                            TimeLeftCase{"OneEnds", 1, true},
                                            TimeLeftCase{"ZeroEnds", 0, true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &p) { return std::string(p.param.name); });
 
 TEST(KeyboardTimeoutAcrossMidnight, ACallerIdleFrom235930IsTimedOutAfterMidnight) {
   testsupport::DoorFixture door({1998, 12, 21, 23, 59, 30});
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "TICK 45 PUSH \"a\" TICK 12 PUSH \"\\r\"", false},
         ResetCase{"SecondWindow", true, "TICK 45 PUSH \"a\" TICK 67 PUSH \"\\r\"", true},
         ResetCase{"NeverInALocalCall", false, "TICK 57 KEY \"\\r\"", false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &p) { return std::string(p.param.name); });
 
 TEST(PortResetWindows, EachWindowResetsWhileIdleStaysInside) {
   testsupport::DoorFixture door;

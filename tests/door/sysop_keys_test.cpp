@@ -3,6 +3,7 @@
 
 #include "support/drop_files.h"
 
+#include "display/display.h"
 #include "door/hatchway.h"
 #include "dropfile/drop_info.h"
 #include "platform/video_memory.h"

@@ -1,6 +1,7 @@
 #include "support/door_fixture.h"
 
 #include "display/machine.h"
+#include "door/error_trap.h"
 #include "display/serial.h"
 #include "dropfile/drop_info.h"
 #include "platform/console_device.h"
@@ -51,7 +52,7 @@ void DoorFixture::ResetDoor() {
 
 std::optional<int> DoorFixture::Run(const std::function<void()> &routine) {
   try {
-    RunDoorProgram(routine);
+    RunInsideErrorTrap(routine);
   } catch (const platform::ProcessEnd &end) {
     return end.code;
   }

@@ -5,6 +5,7 @@
 #include "dropfile/drop_info.h"
 #include "platform/keyboard.h"
 #include "platform/video_memory.h"
+#include "state/state.h"
 #include "support/drop_files.h"
 
 #include <cstdlib>
