@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
     Screens, FileDisplayAnimation,
     testing::Values(
         AnimationCase{"SaveCursorInLowerCase", "a\x1b[s\r\nb\r\nc\r\n", "a\x1b[sbc", 3},
-        AnimationCase{"CursorUp", "top\r\n\x1b[2Aover\r\n", "top\x1b[2Aover", 2},
+        AnimationCase{"CursorUp", "top\r\n\x1b[Aover\r\n", "top\x1b[Aover", 2},
         AnimationCase{"LoneLineFeedsKept", "a\x1b[B\nb\nc", "a\x1b[B\r\nb\r\nc", 3},
         AnimationCase{"MixedEnds", "a\x1b[D\r\nb\nc\r\n", "a\x1b[Db\r\nc", 3},
         AnimationCase{"EndsAtCtrlZ", "x\x1b[C\r\ny\r\n\x1a" "after", "x\x1b[Cy", 2},
@@ -249,8 +249,12 @@ TEST(RawFileDisplayEnd, ModeTwoWaitsForQXOrBlankAndDropsOtherBytes) {
   door.Write("raw.bin", RawBytes(10));
   door.line.Feed("ab\rQz", door.clock.MonotonicMicros() + 20'000'000);
   std::string name = "raw.bin";
-  ASSERT_EQ(door.Run([&] { DoorShowRawFile(name, 2, 1); }), std::nullopt);
-  EXPECT_EQ(door.line.Unread(), 1u) << "the wait ends at the Q; the byte after it stays";
+  ASSERT_EQ(door.Run([&] {
+    DoorShowRawFile(name, 2, 1);
+    DoorGetKey();
+  }),
+            std::nullopt);
+  EXPECT_EQ(inputText, "z") << "the wait ends at the Q; the byte after it stays";
 }
 
 // A caller who drops, or walks away, while the raw display waits ends the call as anywhere else.

@@ -113,14 +113,18 @@ TEST(Prompts, PressEnterOrExitGivesTheKey) {
   }
 }
 
+// Off the bottom row the prompt first clears row 23, and that clear puts the caller's cursor
+// there: so no line end comes before the text, and the line end after it, on the bottom row,
+// goes out twice to scroll the caller's screen.
 TEST(Prompts, PressEnterOrExitWithoutAnsi) {
   DoorFixture door;
   StartRemoteCall(door, 0);
   cursorRow = 5;
   door.line.Feed("\r");
   ASSERT_EQ(door.Run(DoorPressEnterOrExit), std::nullopt);
-  EXPECT_EQ(door.TakeSent(),
-            "\r\n" + std::string(20, ' ') + "Press (ENTER) to Continue or (E) to Exit\r\n");
+  EXPECT_EQ(door.TakeSent(), "\x1b[1;37;40m\x1b[0K" + std::string(20, ' ') +
+                                 "Press (ENTER) to Continue or (E) to Exit\r\n\r\n");
+  EXPECT_EQ(cursorRow, 23);
 }
 
 TEST(Prompts, BlankFieldNeverStartsLeftOfColumnOne) {

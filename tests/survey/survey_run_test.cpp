@@ -4,6 +4,7 @@
 #include "state/state.h"
 #include "support/door_fixture.h"
 #include "support/drop_files.h"
+#include "support/scheduled_clock.h"
 #include "survey/askwell.h"
 
 #include <filesystem>
@@ -53,10 +54,16 @@ TEST(SurveyRun, AnAnswerNotFinishedIn360SecondsIsStoredAsMinusOne) {
   EXPECT_GE(door.clock.MonotonicMicros() - start, Seconds(360));
 }
 
+// The caller keeps typing, so the 300-second keyboard timeout never falls due; Enter comes a
+// second before the limit.
 TEST(SurveyRun, AnAnswerInTimeIsStoredAsTyped) {
   DoorFixture door;
   PrepareCall(door, {"Quick question?"});
-  door.line.Feed("yes\r", door.clock.MonotonicMicros() + Seconds(359));
+  const int64_t start = door.clock.MonotonicMicros();
+  door.line.Feed("y", start + Seconds(100));
+  door.line.Feed("e", start + Seconds(200));
+  door.line.Feed("s", start + Seconds(300));
+  door.line.Feed("\r", start + Seconds(359));
   EXPECT_EQ(door.Run(RunSurvey), 0);
   EXPECT_EQ(door.Read("curr_ans.txt"), JoinLines({"yes"}));
 }
@@ -198,27 +205,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BlockCase> &param) { return param.param.name; });
 
 TEST(SurveyRun, ALockHeldLessThanFiveSecondsIsWaitedFor) {
+  ScheduledClock clock; // outlives the fixture, which puts the system clock back
   DoorFixture door;
+  platform::SetClock(&clock);
   PrepareCall(door, {"Q?"});
-  // Another node holds answ1.txt; it lets go 4 seconds into the wait, on the fake clock.
-  struct ReleasingNode : platform::WaitSource {
-    platform::SharedFile file{"answ1.txt", platform::OpenMode::Append, 0};
-    int64_t releaseAt = 0;
-    int64_t NextDeadline() override { return releaseAt; }
-    bool InputReady() override {
-      if (file.IsOpen() && platform::NowMicros() >= releaseAt) {
-        file.Close();
-      }
-      return false;
-    }
-  } otherNode;
-  ASSERT_TRUE(otherNode.file.TryLock());
+  // Another node holds answ1.txt and lets go 4 seconds into the wait, on the fake clock.
+  platform::SharedFile otherNode("answ1.txt", platform::OpenMode::Append, 0);
+  ASSERT_TRUE(otherNode.TryLock());
   door.line.Feed("answered\r");
-  otherNode.releaseAt = door.clock.MonotonicMicros() + Seconds(4);
-  platform::AddWaitSource(&otherNode);
+  int64_t releasedAt = 0;
+  clock.After(Seconds(4), [&] {
+    releasedAt = clock.MonotonicMicros();
+    otherNode.Close();
+  });
   EXPECT_EQ(door.Run(RunSurvey), 0);
-  platform::RemoveWaitSource(&otherNode);
   EXPECT_EQ(trappedError, 0);
+  EXPECT_NE(releasedAt, 0) << "the run went through the other node's lock";
   EXPECT_EQ(door.Read("answ1.txt"), JoinLines({"Q?", "answered", kSeparator}));
 }
 
