@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int kMinutesPerDay = 1440;
+constexpr int kClockSetBackMinutes = 60;
 
 int16_t ToInt16(int64_t value) {
   return static_cast<int16_t>(std::clamp<int64_t>(value, std::numeric_limits<int16_t>::min(),
@@ -24,15 +25,20 @@ int MinuteOfDay() {
   return now.hour * 60 + now.minute;
 }
 
+// Minutes from `from` to `now`, both minutes of the day. A span that has passed midnight gains a
+// day. The end of summer time sets the clock back an hour: that reads as no time at all, not as a
+// whole day in the door that would take every minute the caller has.
+int MinutesSince(int from, int now) {
+  int difference = now - from;
+  if (difference >= 0)
+    return difference;
+  return difference < -kClockSetBackMinutes ? difference + kMinutesPerDay : 0;
+}
+
 void UpdateTimeCounters() {
-  int now = MinuteOfDay(); // 1
-  if (now < DropInfo.doorStartMinute) // 2: the call has passed midnight
-    now += kMinutesPerDay;
-  DropInfo.minutesInDoor = ToInt16(now - DropInfo.doorStartMinute); // 3
-  int used = now - DropInfo.logonMinute;                            // 4
-  if (used < 0)
-    used += kMinutesPerDay;
-  DropInfo.minutesUsed = ToInt16(used);
+  int now = MinuteOfDay();                                                       // 1
+  DropInfo.minutesInDoor = ToInt16(MinutesSince(DropInfo.doorStartMinute, now)); // 2, 3
+  DropInfo.minutesUsed = ToInt16(MinutesSince(DropInfo.logonMinute, now));       // 4
   int64_t left = int64_t{DropInfo.minutesLeft} - DropInfo.timeAdjust - DropInfo.minutesInDoor; // 5
   DropInfo.timeLeft = ToInt16(left < 1 ? 0 : left);
 }

@@ -2,6 +2,7 @@
 #include "exit_support.h"
 #include "startup_support.h"
 
+#include "display/machine.h"
 #include "display/serial.h"
 #include "door/exit_steps.h"
 #include "door/hatchway.h"
@@ -49,9 +50,9 @@ TEST(DoorExitCases, CallerBytesHangUpAndExitCodeByKindAndMode) {
     doortest::StartTenMinuteCall(door, c.dropName, c.original());
     const std::string firstName = DropInfo.firstName;
     const std::string mode = c.mode;
-    const int64_t before = door.clock.MonotonicMicros();
+    const int64_t before = TimerTicks();
     EXPECT_EQ(door.Run([&] { DoorExit(mode); }), c.exitCode);
-    const int64_t took = door.clock.MonotonicMicros() - before;
+    const int64_t took = TimerTicks() - before;
 
     const bool logOff = mode == "G" || mode == "g";
     std::string expected;
@@ -72,7 +73,8 @@ TEST(DoorExitCases, CallerBytesHangUpAndExitCodeByKindAndMode) {
       const size_t messages = sent.size() - 6;
       wanted.push_back({"dtr 0", messages});
       wanted.push_back({"dtr 1", messages});
-      EXPECT_GE(took, 7'900'000) << "four pauses of 2 seconds";
+      // A pause of 2 seconds is 36 changes of the PC timer, each ending on a tick.
+      EXPECT_EQ(took, 4 * 36) << "four pauses of 2 seconds";
     } else {
       EXPECT_EQ(took, 0);
     }
@@ -169,11 +171,11 @@ TEST(DoorExitCases, AnUnknownKindShowsTheWriteBackError) {
     doortest::StartCall(door, "DOOR.SYS", doortest::GoldenDoorSysWith(7, "y"));
     DropFileKind = kind;
     const uint64_t beeps = door.Beeps();
-    const int64_t before = door.clock.MonotonicMicros();
+    const int64_t before = TimerTicks();
     EXPECT_EQ(door.Run([] { DoorExit("G"); }), 62) << kind;
     EXPECT_EQ(door.ScreenRow(20).substr(19), "Error writing System File!!");
     EXPECT_EQ(door.Beeps(), beeps + 1);
-    EXPECT_GE(door.clock.MonotonicMicros() - before, 3'900'000 + 7'900'000);
+    EXPECT_EQ(TimerTicks() - before, 4 * 18 + 4 * 36) << "the 4-second screen, then the hang-up";
     EXPECT_EQ(door.Read("DOOR.SYS"), doortest::GoldenDoorSysWith(7, "y")) << "nothing written";
   }
 }

@@ -69,9 +69,9 @@ struct FatalCase {
 
 TEST(StartupFailure, ConfigurationFileErrorsAreFatal) {
   const FatalCase cases[] = {
-      {"missing", nullptr, {}, "Hatchway: ERROR #  53  in Line  6  ON "},
+      {"missing", nullptr, {}, "Hatchway: ERROR #  53  in Line 6  ON "},
       {"three lines", "ASK.CFG", {"DOOR.SYS", "Test BBS", "Sam"},
-       "Hatchway: ERROR #  62  in Line  6  ON "},
+       "Hatchway: ERROR #  62  in Line 6  ON "},
   };
   for (const FatalCase &c : cases) {
     SCOPED_TRACE(c.name);
@@ -106,7 +106,7 @@ TEST(StartupFailure, MissingDropFilesReportTheirReaderCode) {
       door.Write(name, doortest::GoldenDoorSysWith(19, "60"));
     door.SetCommandTail("ASK.CFG");
     EXPECT_EQ(door.Run(DoorStart), 0);
-    const std::string log = "Hatchway: ERROR #  53  in Line  " + std::to_string(c.location) + "  ON ";
+    const std::string log = "Hatchway: ERROR #  53  in Line " + std::to_string(c.location) + "  ON ";
     EXPECT_EQ(door.Read("HATCHWAY.ERR").rfind(log, 0), 0u) << door.Read("HATCHWAY.ERR");
     for (const char *name : c.present)
       EXPECT_EQ(door.Read(name), doortest::GoldenDoorSysWith(19, "60")) << "not written back";
@@ -196,7 +196,9 @@ TEST(StartupFailure, AStandardIoLineThatDoesNotAnswerEndsTheCall) {
   const int64_t before = door.clock.MonotonicMicros();
   EXPECT_EQ(door.Run(DoorStart), 0);
   EXPECT_EQ(door.ScreenRow(10), std::string(24, ' ') + "Fossil driver not initialized!");
-  EXPECT_NE(platform::Video().CellAt(10, 25).attr & 0x80, 0) << "blinking";
+  // The drop file names no ANSI terminal yet, so the local copy is the caller's plain text: the
+  // blinking light red is asked for, but no colour reaches a caller without ANSI.
+  EXPECT_EQ(platform::Video().CellAt(10, 25).attr, 0x0F);
   EXPECT_GE(door.clock.MonotonicMicros() - before, 4'900'000);
   EXPECT_EQ(door.TakeSent(), "") << "the line never opened";
   // The end of call with "Y" wrote the drop file back with the time left now.
