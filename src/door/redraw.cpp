@@ -1,6 +1,8 @@
 #include "display/display.h"
 #include "display/machine.h"
 #include "door/hatchway.h"
+#include "dropfile/drop_info.h"
+#include "platform/video_memory.h"
 #include "state/state.h"
 
 namespace {
@@ -26,6 +28,20 @@ CellColours ColoursOf(uint8_t attribute) {
 
 void WriteRun(std::string &run, const CellColours &c, int16_t newLine) {
   DoorPrint(run, c.fore, c.back, c.blink, 0, 0, 0, newLine, 0, 0, 0);
+}
+
+// The local copy of the redraw cannot give the sysop's screen back by itself: the local text area
+// is a window of 23 rows, which scrolls when row 22 or 23 is filled to column 80 and a line end
+// follows (the PC screen had the status rows below to run into), and a caller without ANSI gets
+// no colours for it to copy. The sysop's own screen is the source of the image, so its text area
+// takes the saved cells back as they were.
+void PutTextAreaBack(const SavedScreen &cells) {
+  platform::VideoMemory &video = platform::Video();
+  for (int row = 1; row <= 23; ++row)
+    for (int column = 1; column <= 80; ++column) {
+      const auto cell = static_cast<uint16_t>(cells[static_cast<size_t>((row - 1) * 80 + column - 1)]);
+      video.WriteCell(row, column, static_cast<uint8_t>(cell & 0xFF), static_cast<uint8_t>(cell >> 8));
+    }
 }
 
 } // namespace
@@ -57,6 +73,8 @@ void RedrawSavedScreen(SavedScreen &cells) {
     WriteRun(run, current, row <= 22 ? 1 : 0);
     run.clear();
   }
+  if (DropInfo.localDisplay == -1)
+    PutTextAreaBack(cells);
 }
 
 InterruptedInput SaveInterruptedInput() {

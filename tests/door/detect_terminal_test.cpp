@@ -1,4 +1,5 @@
-// The terminal probes against scripted terminals on the memory line, the waits on the fake clock.
+// The terminal probes against scripted terminals on the memory line, the waits on the fake clock
+// counted in PC timer ticks (18 to a second of DelaySeconds).
 #include "support/sysop_call.h"
 
 #include "display/machine.h"
@@ -13,33 +14,28 @@ namespace {
 
 using testsupport::SysopCall;
 constexpr int64_t kMillisecond = 1000;
+constexpr int64_t kOneSecondWait = 18, kTwoSecondWait = 36; // ticks
 const std::string kAnsiProbe = "\x1B[6n";
 const std::string kRipQuery = "\x1B[!";
 
 class Detect : public SysopCall {
 protected:
-  void SetUp() override {
-    OpenLineOnly();
-    oneSecond_ = Measure([] { DelaySeconds(1); });
-    twoSeconds_ = Measure([] { DelaySeconds(2); });
-  }
-  template <typename F> int64_t Measure(F f) {
-    const int64_t start = Now();
-    f();
-    return Now() - start;
-  }
+  void SetUp() override { OpenLineOnly(); }
+  // The ticks the detection waited. A delay ends on a tick change, so its first tick may be
+  // partial and the count, not the microseconds, is what is fixed.
   int64_t Detection() {
-    return Measure([this] { ASSERT_EQ(door.Run([] { DoorDetectTerminal(); }), std::nullopt); });
+    const int64_t start = TimerTicks();
+    EXPECT_EQ(door.Run([] { DoorDetectTerminal(); }), std::nullopt);
+    return TimerTicks() - start;
   }
   // The terminal answers this long after the door starts probing.
   void AnswerAfter(const std::string &reply, int64_t micros) { CallerTypes(reply, micros); }
-  int64_t oneSecond_ = 0, twoSeconds_ = 0;
 };
 
 TEST_F(Detect, CursorReportFindsAnsiOnTheFirstAttemptAndTheRestIsPurged) {
   DropInfo.ansiTerminal = 0;
   AnswerAfter("\x1B[12;40R", 100 * kMillisecond);
-  EXPECT_EQ(Detection(), twoSeconds_);
+  EXPECT_EQ(Detection(), kTwoSecondWait);
   EXPECT_EQ(DropInfo.ansiTerminal, -1);
   EXPECT_EQ(door.TakeSent(), kAnsiProbe);
   EXPECT_EQ(door.line.Unread(), 0U);
@@ -50,7 +46,7 @@ TEST_F(Detect, CursorReportFindsAnsiOnTheFirstAttemptAndTheRestIsPurged) {
 TEST_F(Detect, NoAnswerTriesTwiceAndLeavesTheFlagAsItWas) {
   for (int16_t found : {int16_t{0}, int16_t{-1}}) {
     DropInfo.ansiTerminal = found;
-    EXPECT_EQ(Detection(), 2 * twoSeconds_);
+    EXPECT_EQ(Detection(), 2 * kTwoSecondWait);
     EXPECT_EQ(DropInfo.ansiTerminal, found);
     EXPECT_EQ(door.TakeSent(), kAnsiProbe + kAnsiProbe);
   }
@@ -59,23 +55,23 @@ TEST_F(Detect, NoAnswerTriesTwiceAndLeavesTheFlagAsItWas) {
 TEST_F(Detect, ASlowTerminalIsFoundOnTheSecondAttempt) {
   // A stray key before the first probe is purged; the report comes during the second wait.
   CallerTypes("x");
-  AnswerAfter("\x1B[1;1R", twoSeconds_ + 500 * kMillisecond);
-  EXPECT_EQ(Detection(), 2 * twoSeconds_);
+  AnswerAfter("\x1B[1;1R", 2500 * kMillisecond); // the first wait is over by 2 s
+  EXPECT_EQ(Detection(), 2 * kTwoSecondWait);
   EXPECT_EQ(DropInfo.ansiTerminal, -1);
   EXPECT_EQ(door.TakeSent(), kAnsiProbe + kAnsiProbe);
 }
 
 TEST_F(Detect, BytesWithoutABracketAreNotAnAnswer) {
   AnswerAfter("12;40R", 100 * kMillisecond);
-  EXPECT_EQ(Detection(), 2 * twoSeconds_);
+  EXPECT_EQ(Detection(), 2 * kTwoSecondWait);
   EXPECT_EQ(DropInfo.ansiTerminal, 0);
 }
 
 TEST_F(Detect, RipReplyInLowerCaseIsRecognised) {
   ripDetect = 1;
   AnswerAfter("ripscrip015400", 200 * kMillisecond);
-  AnswerAfter("\x1B[3;1R", oneSecond_ + 300 * kMillisecond);
-  EXPECT_EQ(Detection(), oneSecond_ + twoSeconds_);
+  AnswerAfter("\x1B[3;1R", 1300 * kMillisecond); // after the RIP wait
+  EXPECT_EQ(Detection(), kOneSecondWait + kTwoSecondWait);
   EXPECT_EQ(ripTerminal, 1);
   EXPECT_EQ(ripReply, "ripscrip015400");
   EXPECT_EQ(DropInfo.ansiTerminal, -1);

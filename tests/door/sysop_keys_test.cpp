@@ -32,6 +32,7 @@ TEST_F(SysopKeys, UpTwiceGivesTenMinutesAndTheStatusLineShowsThem) {
   const int before = TimeLeftShown();
   ASSERT_EQ(PressThenEnter({}), std::nullopt);
   const std::string plainEnter = door.TakeSent();
+  cursorRow = 1; // the same question again, at the same place
   ASSERT_EQ(PressThenEnter({scan::kUp, scan::kUp}), std::nullopt);
   EXPECT_EQ(DropInfo.timeAdjust, -10);
   EXPECT_EQ(TimeLeftShown(), before + 10);
@@ -110,6 +111,8 @@ TEST_F(SysopKeys, AnyFlagValueOtherThanMinusOneTogglesOn) {
 }
 
 TEST_F(SysopKeys, HomeSwitchesBetweenStatusAndKeyHelp) {
+  // Off the half-minute: each input refreshes the status line once in a second divisible by 30.
+  door.clock.AdvanceSeconds(1);
   const std::string status = StatusRow(25);
   ASSERT_EQ(PressThenEnter({scan::kHome}), std::nullopt);
   EXPECT_EQ(statusHelpShown, 1);

@@ -1,6 +1,7 @@
 #include "support/sysop_call.h"
 
 #include "display/serial.h"
+#include "display/status_line.h"
 #include "door/hatchway.h"
 #include "dropfile/drop_info.h"
 #include "platform/keyboard.h"
@@ -22,6 +23,9 @@ void SysopCall::StartCall() {
   doorAuthor = "Written by the Askwell authors";
   ASSERT_EQ(door.Run([] { DoorStart(); }), std::nullopt);
   ASSERT_EQ(DropInfo.localMode, 0);
+  // DOOR.SYS carries no ANSI flag; the survey takes every caller to have ANSI after start-up.
+  DropInfo.ansiTerminal = -1;
+  DrawStatusLine(); // which shows it
   door.TakeSent();
 }
 

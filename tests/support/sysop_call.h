@@ -23,7 +23,8 @@ class SysopCall : public ::testing::Test {
 protected:
   explicit SysopCall(platform::LocalDateTime start = kDoorTestStart) : door(start) {}
 
-  // DoorStart on a DOOR.SYS call (COM1, local display on, ANSI, 256 minutes left), its start-up
+  // DoorStart on a DOOR.SYS call (COM1, local display on, 256 minutes left), ANSI set on as the
+  // survey sets it, its start-up
   // output taken from the line.
   void StartCall();
   // The line opened without a start-up, for the terminal probes.
