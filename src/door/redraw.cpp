@@ -39,8 +39,10 @@ void PutTextAreaBack(const SavedScreen &cells) {
   platform::VideoMemory &video = platform::Video();
   for (int row = 1; row <= 23; ++row)
     for (int column = 1; column <= 80; ++column) {
-      const auto cell = static_cast<uint16_t>(cells[static_cast<size_t>((row - 1) * 80 + column - 1)]);
-      video.WriteCell(row, column, static_cast<uint8_t>(cell & 0xFF), static_cast<uint8_t>(cell >> 8));
+      const auto cell =
+          static_cast<uint16_t>(cells[static_cast<size_t>((row - 1) * 80 + column - 1)]);
+      video.WriteCell(row, column, static_cast<uint8_t>(cell & 0xFF),
+                      static_cast<uint8_t>(cell >> 8));
     }
 }
 
@@ -57,7 +59,8 @@ void RedrawSavedScreen(SavedScreen &cells) {
   CellColours current = previous;
   for (int row = 1; row <= 23; ++row) {
     for (int column = 1; column <= 80; ++column) {
-      const auto cell = static_cast<uint16_t>(cells[static_cast<size_t>((row - 1) * 80 + column - 1)]);
+      const auto cell =
+          static_cast<uint16_t>(cells[static_cast<size_t>((row - 1) * 80 + column - 1)]);
       const auto character = static_cast<char>(cell & 0xFF);
       current = ColoursOf(static_cast<uint8_t>(cell >> 8));
       if (current == previous) {

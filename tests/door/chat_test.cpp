@@ -49,8 +49,10 @@ TEST_F(Chat, CallerAndSysopTypeIntoOneLineUntilTheSysopsEscape) {
   const size_t active = sent.find("Sysop CHAT active at 10:15");
   // Each typed character is echoed on its own in light green: the caller's "hi" on row 3, then
   // Enter, and the sysop's "yo" on the next row of the same chat.
-  const size_t hi = sent.find("\x1B[3;1f\x1B[1;32;40mh\x1B[0m\x1B[3;2f\x1B[1;32;40mi\x1B[0m\r\n", active);
-  const size_t yo = sent.find("\x1B[4;1f\x1B[1;32;40my\x1B[0m\x1B[4;2f\x1B[1;32;40mo\x1B[0m\r\n", active);
+  const size_t hi =
+      sent.find("\x1B[3;1f\x1B[1;32;40mh\x1B[0m\x1B[3;2f\x1B[1;32;40mi\x1B[0m\r\n", active);
+  const size_t yo =
+      sent.find("\x1B[4;1f\x1B[1;32;40my\x1B[0m\x1B[4;2f\x1B[1;32;40mo\x1B[0m\r\n", active);
   const size_t ended = sent.find("Sysop CHAT ended at 10:16");
   ASSERT_NE(active, std::string::npos) << sent;
   ASSERT_NE(hi, std::string::npos) << sent;

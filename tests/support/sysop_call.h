@@ -24,8 +24,7 @@ protected:
   explicit SysopCall(platform::LocalDateTime start = kDoorTestStart) : door(start) {}
 
   // DoorStart on a DOOR.SYS call (COM1, local display on, 256 minutes left), ANSI set on as the
-  // survey sets it, its start-up
-  // output taken from the line.
+  // survey sets it, its start-up output taken from the line.
   void StartCall();
   // The line opened without a start-up, for the terminal probes.
   void OpenLineOnly();
