@@ -3,6 +3,7 @@
 #include "display/display.h"
 #include "display/status_line.h"
 #include "door/hatchway.h"
+#include "door/key_intake.h"
 #include "dropfile/drop_info.h"
 #include "platform/clock.h"
 #include "platform/console_device.h"
@@ -26,8 +27,6 @@ ClockReading ReadClock() {
   std::snprintf(text, sizeof text, "%02d:%02d", now.hour % 100, now.minute % 100);
   return {text, static_cast<int16_t>(now.hour * 60 + now.minute)};
 }
-
-bool InputGateClosed() { return doorStarted == 0 && callEnded == 1; }
 
 // Each line is an input of its own, so the time checks, the carrier and the other hot keys stay
 // watched; the typed text is not kept.

@@ -75,12 +75,6 @@ TEST_F(Chat, LocalScreenShowsTheQuestionAgainAfterTheChat) {
     EXPECT_EQ(door.ScreenRow(row).find("Sysop CHAT"), std::string::npos) << "row " << row;
 }
 
-TEST_F(Chat, MinutesOfTheChatAreGivenBack) {
-  ScriptChatDuringQuestion(); // 10:15:51 to 10:16:05
-  ASSERT_EQ(Ask(), std::nullopt);
-  EXPECT_EQ(DropInfo.timeAdjust, -1);
-}
-
 TEST_F(Chat, LocalDisplayIsOnForTheChatAndPutBackAfter) {
   Press(scan::kF9);
   Press(scan::kF10);
@@ -108,21 +102,41 @@ TEST(ChatMinutes, WholeClockMinutesWithTheMidnightCorrection) {
     EXPECT_EQ(ChatMinutes(c.start, c.end), c.minutes) << c.start << " to " << c.end;
 }
 
-class ChatAtMidnight : public SysopCall {
-protected:
-  ChatAtMidnight() : SysopCall({1998, 12, 21, 23, 59, 30}) {}
+// Whole clock minutes are given back: the seconds of the start and the end do not count, and a
+// chat that runs over midnight gives the caller the minutes it took, not nearly a day less.
+struct CreditCase {
+  const char *name;
+  platform::LocalDateTime start;
+  int64_t escapeAfter; // microseconds from the start of the chat
+  int16_t timeAdjust;
 };
 
-// A chat that runs over midnight gives the caller the minutes it took, not nearly a day less.
-TEST_F(ChatAtMidnight, MidnightCreditsTheMinutesTheChatTook) {
+void PrintTo(const CreditCase &c, std::ostream *os) { *os << c.name; }
+
+class ChatCredit : public SysopCall, public testing::WithParamInterface<CreditCase> {
+protected:
+  ChatCredit() : SysopCall(GetParam().start) {}
+};
+
+TEST_P(ChatCredit, WholeMinutesOfTheClockAreGivenBack) {
   StartCall();
   Press(scan::kF10);
-  Type("\x1B", 40 * kSecond); // 00:00:10
-  Type("\r", 41 * kSecond);
-  Type("\r", 42 * kSecond);
+  Type("\x1B", GetParam().escapeAfter);
+  Type("\r", GetParam().escapeAfter + kSecond); // the prompt after the chat
+  Type("\r", GetParam().escapeAfter + 2 * kSecond);
   ASSERT_EQ(Ask(), std::nullopt) << "the call goes on";
-  EXPECT_EQ(DropInfo.timeAdjust, -1);
+  EXPECT_EQ(DropInfo.timeAdjust, GetParam().timeAdjust);
   EXPECT_GT(DropInfo.timeLeft, 250);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Chats, ChatCredit,
+    testing::Values(
+        CreditCase{"IntoTheNextMinute", {1998, 12, 21, 10, 15, 50}, 15 * kSecond, -1},
+        CreditCase{"WithinOneMinute", {1998, 12, 21, 10, 15, 0}, 59 * kSecond, 0},
+        CreditCase{"TwoSecondsOverAMinute", {1998, 12, 21, 10, 15, 59}, 2 * kSecond, -1},
+        CreditCase{"OverMidnight", {1998, 12, 21, 23, 59, 30}, 40 * kSecond, -1},
+        CreditCase{"ThreeMinutesOverMidnight", {1998, 12, 21, 23, 58, 10}, 170 * kSecond, -3}),
+    [](const testing::TestParamInfo<CreditCase> &c) { return std::string(c.param.name); });
 
 } // namespace

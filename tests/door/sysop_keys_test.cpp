@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace {
 
 using testsupport::SysopCall;
@@ -49,14 +51,12 @@ TEST_F(SysopKeys, ArrowAndEditingKeysByArrowKeyMode) {
     const char *result; // inputText when the key ends the input itself
   };
   const Case cases[] = {
-      {scan::kUp, 0, -5, 0, ""},     {scan::kDown, 0, 5, 0, ""},
-      {scan::kLeft, 0, 0, -1, ""},   {scan::kRight, 0, 0, 1, ""},
-      {scan::kUp, 1, 0, 0, "UP"},    {scan::kRight, 2, 0, 0, "RIGHT"},
-      {scan::kPgUp, 0, 0, 0, ""},    {scan::kPgUp, 1, -5, 0, ""},
-      {scan::kPgUp, 2, 0, 0, ""},    {scan::kPgUp, -1, 0, 0, ""},
-      {scan::kPgDn, 1, 5, 0, ""},    {scan::kPgDn, 0, 0, 0, ""},
-      {scan::kIns, 1, 0, 1, ""},     {scan::kIns, 3, 0, 0, ""},
-      {scan::kDel, 1, 0, -1, ""},    {scan::kDel, 0, 0, 0, ""},
+      {scan::kUp, 0, -5, 0, ""},   {scan::kDown, 0, 5, 0, ""},  {scan::kLeft, 0, 0, -1, ""},
+      {scan::kRight, 0, 0, 1, ""}, {scan::kUp, 1, 0, 0, "UP"},  {scan::kRight, 2, 0, 0, "RIGHT"},
+      {scan::kPgUp, 0, 0, 0, ""},  {scan::kPgUp, 1, -5, 0, ""}, {scan::kPgUp, 2, 0, 0, ""},
+      {scan::kPgUp, -1, 0, 0, ""}, {scan::kPgDn, 1, 5, 0, ""},  {scan::kPgDn, 0, 0, 0, ""},
+      {scan::kIns, 1, 0, 1, ""},   {scan::kIns, 3, 0, 0, ""},   {scan::kDel, 1, 0, -1, ""},
+      {scan::kDel, 0, 0, 0, ""},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << "scan " << int(c.key) << " mode " << c.mode);
@@ -236,13 +236,33 @@ TEST_F(SysopKeys, EscapeOutsideAChatAndKeysWithoutARowDoNothing) {
   EXPECT_EQ(chatActive, 0);
 }
 
+// Without a sysop console there is no terminal for a shell: F5 must not reach the caller at all,
+// neither a message nor a redraw nor a changed input.
 TEST_F(SysopKeys, ShellKeyWithoutASysopConsoleDoesNothing) {
-  Type("ab");
-  Press(scan::kF5);
-  Type("c\r");
-  ASSERT_EQ(Ask(), std::nullopt);
-  EXPECT_EQ(inputText, "abc");
-  EXPECT_EQ(door.TakeSent().find("Sysop has exited"), std::string::npos);
+  struct Outcome {
+    std::string sent, text;
+    std::array<uint8_t, platform::VideoMemory::kPageBytes> screen;
+    int16_t row, column;
+  };
+  auto answer = [this](bool pressShell) {
+    DoorPrint("Question?", 14, 0, 0, 0, 5, 1, 1, 0, 0, 0);
+    door.TakeSent();
+    Type("ab");
+    if (pressShell)
+      Press(scan::kF5);
+    Type("c\r");
+    EXPECT_EQ(Ask(), std::nullopt);
+    return Outcome{door.TakeSent(), inputText, platform::Video().CopyPage(), cursorRow,
+                   cursorColumn};
+  };
+  door.clock.AdvanceSeconds(1); // off the half-minute refresh, so both answers draw the same
+  const Outcome plain = answer(false);
+  const Outcome shell = answer(true);
+  EXPECT_EQ(shell.text, "abc");
+  EXPECT_EQ(shell.sent, plain.sent);
+  EXPECT_TRUE(shell.screen == plain.screen);
+  EXPECT_EQ(shell.row, plain.row);
+  EXPECT_EQ(shell.column, plain.column);
 }
 
 } // namespace
