@@ -32,7 +32,7 @@ void DoorGetKey();
 void DoorPurgeInput(int16_t &mode);
 
 // ---- Line input (line_input.cpp) ------------------------------------------------------------
-void DoorInput(int16_t maxLength, int16_t timeLimit, int16_t echoFore, int16_t echoBack,
+void DoorInput(int16_t maxLength, int32_t timeLimit, int16_t echoFore, int16_t echoBack,
                int16_t stopAtMax, const std::string &prompt, int16_t promptFore,
                int16_t promptBack, int16_t promptRow, int16_t promptColumn, int16_t echo);
 

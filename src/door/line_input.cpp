@@ -85,8 +85,9 @@ PassEnd LocalKeyDispatchStep(LineInputCall &call) {
 int32_t SecondsUntilLimitPassed(const LineInputCall &call, int32_t now) {
   if (call.timeLimit == 0)
     return kSecondsPerDay;
-  int32_t until = std::abs(call.timeLimit) + 1 - SecondsBetween(call.startTime, now);
-  return std::max<int32_t>(until, 0);
+  // Widened first: the size of the most negative limit has no 32-bit form.
+  int64_t until = std::abs(int64_t{call.timeLimit}) + 1 - SecondsBetween(call.startTime, now);
+  return static_cast<int32_t>(std::clamp<int64_t>(until, 0, kSecondsPerDay));
 }
 
 bool OverallLimitStep(const LineInputCall &call) {
@@ -139,7 +140,7 @@ void FinishNormally(const LineInputCall &call) {
 
 } // namespace
 
-void DoorInput(int16_t maxLength, int16_t timeLimit, int16_t echoFore, int16_t echoBack,
+void DoorInput(int16_t maxLength, int32_t timeLimit, int16_t echoFore, int16_t echoBack,
                int16_t stopAtMax, const std::string &prompt, int16_t promptFore,
                int16_t promptBack, int16_t promptRow, int16_t promptColumn, int16_t echo) {
   LineInputCall call;

@@ -121,3 +121,42 @@ INSTANTIATE_TEST_SUITE_P(Keys, LineInputCase, ::testing::ValuesIn(Cases()),
                          [](const auto &p) { return p.param.name; });
 
 } // namespace
+
+namespace {
+
+TEST(LineInputFinish, NoNewLineOnceEndsWithoutALineEndAndIsCleared) {
+  testsupport::DoorFixture door;
+  testsupport::BeginCall(door);
+  noNewLineOnce = 1;
+  door.TakeSent();
+  testsupport::Schedule(door, Push("ok\\r"));
+  EXPECT_EQ(testsupport::RunInput(door, {}), std::nullopt);
+  EXPECT_EQ(inputText, "ok");
+  EXPECT_EQ(door.TakeSent(), "ok");
+  EXPECT_EQ(noNewLineOnce, 0);
+}
+
+// Thirty screen lines typed without Enter wrap 29 times, past the 20 parts of the store. With a
+// length limit every character is kept (the limit bounds the text); without one (the chat) the
+// oldest lines go, so the text stays bounded and ends with what was typed last.
+TEST(LineInputWrap, PastTwentyPartsStaysBounded) {
+  std::string typed;
+  for (int i = 0; i < 30 * 8; ++i)
+    typed += "abcdefgh ";
+  for (int16_t maxLength : {int16_t{0}, int16_t{5000}}) {
+    SCOPED_TRACE(maxLength);
+    testsupport::DoorFixture door;
+    testsupport::BeginCall(door);
+    testsupport::Schedule(door, Push(typed + "\\r"));
+    EXPECT_EQ(testsupport::RunInput(door, Limit(maxLength)), std::nullopt);
+    if (maxLength > 0) {
+      EXPECT_EQ(inputText, typed);
+    } else {
+      EXPECT_LE(inputText.size(), 21u * 80u);
+      EXPECT_GT(inputText.size(), 20u * 70u);
+      EXPECT_EQ(typed.substr(typed.size() - inputText.size()), inputText);
+    }
+  }
+}
+
+} // namespace
