@@ -160,3 +160,22 @@ TEST(LineInputWrap, PastTwentyPartsStaysBounded) {
 }
 
 } // namespace
+
+namespace {
+
+// With the local display off there is no local erase to give the position back, so the column
+// follows the text: the next echo lands where the caller's cursor is, after "ad".
+TEST(LineInputBackspace, WithTheLocalDisplayOffTheColumnFollowsTheText) {
+  testsupport::DoorFixture door;
+  testsupport::BeginCall(door);
+  DropInfo.localDisplay = 0;
+  noNewLineOnce = 1; // no line end at the finish, so the column is still to be seen
+  door.TakeSent();
+  testsupport::Schedule(door, Push("abc\\b\\bd\\r"));
+  EXPECT_EQ(testsupport::RunInput(door, {}), std::nullopt);
+  EXPECT_EQ(inputText, "ad");
+  EXPECT_EQ(door.TakeSent(), "abc\b \b\b \bd");
+  EXPECT_EQ(cursorColumn, 3);
+}
+
+} // namespace
