@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
+#include "platform/sysop_console.h"
 #include "platform/wait.h"
 
 namespace {
@@ -43,12 +44,14 @@ void DelaySeconds(int16_t seconds) {
   if (seconds == 0)
     return;
   platform::SleepUntil(DelayDeadline(seconds));
+  platform::RefreshSysopConsole();
 }
 
 void DelaySecondsOrKey(int16_t seconds) {
   if (seconds == 0)
     return;
   platform::SleepUntil(DelayDeadline(seconds), &platform::Keyboard());
+  platform::RefreshSysopConsole();
 }
 
 int16_t FileExists(const std::string &name) {

@@ -14,6 +14,7 @@
 #include "dropfile/drop_rules.h"
 #include "platform/clock.h"
 #include "platform/process.h"
+#include "platform/sysop_console.h"
 #include "platform/video_memory.h"
 #include "platform/wait.h"
 #include "state/state.h"
@@ -123,14 +124,19 @@ void DoorStart() {
   CheckDosVersion();
   InitialiseCallState();
   CommandTailItems tail = ReadCommandTail();
-  if (tail.localRun == 1)
+  if (tail.localRun == 1) {
+    platform::AttachSysopConsole(true); // the sysop's own terminal
     ApplyLocalDefaults();
-  else
+  } else {
     ReadConfiguration(tail.configPath);
+  }
   CompleteFirstName();
   DropInfo.localMode = DropInfo.baudRate == "LOCAL" ? 1 : 0;
   ShowStatusLine();
-  if (DropInfo.localMode == 1)
-    return;
-  OpenSupervisedLine();
+  if (DropInfo.localMode == 0)
+    OpenSupervisedLine();
+  // A call from the BBS, local or not, gets only the console it names, and only once its line
+  // is known, so that the console is never the caller's line.
+  if (tail.localRun == 0)
+    platform::AttachSysopConsole(false);
 }

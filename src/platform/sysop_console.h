@@ -25,4 +25,7 @@ std::string SysopConsoleTermType();
 void SuspendSysopConsole();
 void ResumeSysopConsole();
 
+// Test programs keep every terminal out, their own included: false makes Attach attach nothing.
+void SetSysopConsoleAllowed(bool allowed);
+
 } // namespace platform

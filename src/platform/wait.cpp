@@ -22,6 +22,7 @@ std::vector<WaitSource *> &Sources() {
 volatile sig_atomic_t pendingSignal = 0;
 int wakePipe[2] = {-1, -1};
 uint64_t wakeups = 0;
+BeforeBlockHook beforeBlock = nullptr;
 
 void OnTerminationSignal(int sig) {
   pendingSignal = sig;
@@ -46,6 +47,13 @@ int TimeoutMillis(int64_t deadline) {
   // Round up, so that a wait never returns just before its deadline and spins.
   int64_t ms = (left + 999) / 1000;
   return static_cast<int>(std::min<int64_t>(ms, 24 * 3600 * 1000));
+}
+
+// What must be seen before the program sleeps (the sysop console's picture) is brought up to
+// date once per sleep, not once per output call.
+void BeforeBlock(int64_t deadline) {
+  if (beforeBlock && TimeoutMillis(deadline) != 0)
+    beforeBlock();
 }
 
 bool AnyReady(WaitSource *only) {
@@ -77,6 +85,7 @@ bool PollOnce(int64_t deadline, WaitSource *only) {
     fds.push_back({wakePipe[0], POLLIN, 0});
     owners.push_back(nullptr);
   }
+  BeforeBlock(deadline);
   Clock &clock = CurrentClock();
   int timeout = clock.IsFake() ? 0 : TimeoutMillis(deadline);
   if (!clock.IsFake())
@@ -127,6 +136,7 @@ int WaitForDescriptors(pollfd *fds, size_t count, int64_t deadline) {
   std::vector<pollfd> all(fds, fds + count);
   if (wakePipe[0] >= 0)
     all.push_back({wakePipe[0], POLLIN, 0});
+  BeforeBlock(deadline);
   Clock &clock = CurrentClock();
   int timeout = clock.IsFake() ? 0 : TimeoutMillis(deadline);
   if (!clock.IsFake())
@@ -167,6 +177,7 @@ void SleepUntil(int64_t deadline, WaitSource *wakeOnInput) {
     if (wakeOnInput) {
       PollOnce(until, wakeOnInput);
     } else {
+      BeforeBlock(until);
       int ms = TimeoutMillis(until);
       if (ms > 0)
         poll(nullptr, 0, ms);
@@ -190,6 +201,8 @@ void InstallSignalHandlers() {
   sigaction(SIGTTOU, &ignore, nullptr);
   sigaction(SIGXFSZ, &ignore, nullptr);
 }
+
+void SetBeforeBlockHook(BeforeBlockHook hook) { beforeBlock = hook; }
 
 int PendingTerminationSignal() { return pendingSignal; }
 void ClearTerminationSignal() { pendingSignal = 0; }

@@ -44,6 +44,10 @@ void SleepUntil(int64_t deadlineMicros, WaitSource *wakeOnInput = nullptr);
 void InstallSignalHandlers();
 int PendingTerminationSignal(); // 0 when none
 void ClearTerminationSignal();
+// Called each time a wait is about to sleep (the sysop console draws what changed); nullptr: none.
+using BeforeBlockHook = void (*)();
+void SetBeforeBlockHook(BeforeBlockHook hook);
+
 // Counts the times the wait primitive actually blocked (for tests of the idle loop).
 uint64_t WaitWakeups();
 

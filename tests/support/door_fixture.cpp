@@ -7,6 +7,7 @@
 #include "platform/console_device.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/sysop_console.h"
 #include "platform/video_memory.h"
 #include "platform/wait.h"
 
@@ -17,6 +18,8 @@ namespace testsupport {
 
 DoorFixture::DoorFixture(platform::LocalDateTime start) : clock(start) {
   ResetDoor();
+  // A test run from a terminal keeps it: the fixture's keyboard and screen are the console.
+  platform::SetSysopConsoleAllowed(false);
   platform::SetClock(&clock);
   platform::SetKeyboard(&keys);
   SerialUseMemoryLine(&line);

@@ -1,0 +1,195 @@
+#include "platform/console_terminal.h"
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+#include <term.h>
+
+namespace platform {
+
+namespace {
+
+// What a signal handler needs to give the terminal back: kept outside the heap, written before
+// any handler is installed.
+struct Emergency {
+  int fd = -1;
+  termios found{};
+  char reset[256] = {}; // leave the alternate screen, show the cursor, plain colours
+  size_t resetLength = 0;
+};
+Emergency emergency;
+
+constexpr int kFatalSignals[] = {SIGINT, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+constexpr size_t kFatalCount = sizeof kFatalSignals / sizeof kFatalSignals[0];
+struct sigaction previous[kFatalCount];
+bool handlersInstalled = false;
+
+// Async-signal-safe: write and tcsetattr only.
+void PutBackInEmergency() {
+  if (emergency.fd < 0)
+    return;
+  [[maybe_unused]] ssize_t n = write(emergency.fd, emergency.reset, emergency.resetLength);
+  tcsetattr(emergency.fd, TCSANOW, &emergency.found);
+  emergency.fd = -1;
+}
+
+// A signal that ends the program without passing through its end still leaves the sysop's
+// terminal usable; then whatever handled the signal before us runs, or its default action.
+void OnFatalSignal(int sig) {
+  PutBackInEmergency();
+  for (size_t i = 0; i < kFatalCount; ++i)
+    if (kFatalSignals[i] == sig)
+      sigaction(sig, &previous[i], nullptr);
+  raise(sig);
+}
+
+// Installed before the curses screen exists, so that curses finds them taken and adds none of
+// its own (its handlers would end the program from inside the handler).
+void InstallFatalSignalHandlers() {
+  if (handlersInstalled)
+    return;
+  struct sigaction sa{};
+  sa.sa_handler = OnFatalSignal;
+  sigemptyset(&sa.sa_mask);
+  for (size_t i = 0; i < kFatalCount; ++i)
+    sigaction(kFatalSignals[i], &sa, &previous[i]);
+  handlersInstalled = true;
+}
+
+void RemoveFatalSignalHandlers() {
+  if (!handlersInstalled)
+    return;
+  for (size_t i = 0; i < kFatalCount; ++i)
+    sigaction(kFatalSignals[i], &previous[i], nullptr);
+  handlersInstalled = false;
+}
+
+void AppendCapability(const char *name) {
+  const char *value = tigetstr(const_cast<char *>(name));
+  if (value == nullptr || value == reinterpret_cast<const char *>(-1))
+    return;
+  const size_t length = std::strlen(value);
+  if (emergency.resetLength + length > sizeof emergency.reset)
+    return;
+  std::memcpy(emergency.reset + emergency.resetLength, value, length);
+  emergency.resetLength += length;
+}
+
+// The console is drawn in UTF-8 whatever locale the BBS gave the door.
+void UseUtf8Locale() {
+  for (const char *name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
+    if (std::setlocale(LC_CTYPE, name) != nullptr)
+      return;
+}
+
+FILE *StreamOn(int fd, const char *mode) {
+  const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  if (copy < 0)
+    return nullptr;
+  FILE *stream = fdopen(copy, mode);
+  if (stream == nullptr)
+    close(copy);
+  return stream;
+}
+
+void CloseStream(FILE *&stream) {
+  if (stream != nullptr)
+    std::fclose(stream);
+  stream = nullptr;
+}
+
+// Raw keys (no echo, no line editing, no signal or CR/LF translation, 8 bits) and no scrolling:
+// the door reads every byte and draws every cell itself.
+void SetDoorModes() {
+  raw();
+  noecho();
+  nonl();
+  meta(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  scrollok(stdscr, FALSE);
+  leaveok(stdscr, FALSE);
+}
+
+} // namespace
+
+bool ConsoleTerminal::Open(int fd, const std::string &termType) {
+  termios found{};
+  if (screen_ != nullptr || tcgetattr(fd, &found) != 0)
+    return false;
+  const char *locale = std::setlocale(LC_CTYPE, nullptr);
+  foundLocale_ = locale ? locale : "C";
+  UseUtf8Locale();
+  out_ = StreamOn(fd, "w");
+  in_ = StreamOn(fd, "r");
+  emergency = Emergency{fd, found, {}, 0};
+  InstallFatalSignalHandlers();
+  if (out_ != nullptr && in_ != nullptr)
+    screen_ = newterm(termType.c_str(), out_, in_);
+  if (screen_ == nullptr) {
+    Close();
+    tcsetattr(fd, TCSANOW, &found);
+    return false;
+  }
+  fd_ = fd;
+  set_term(screen_);
+  SetDoorModes();
+  for (const char *name : {"rmcup", "cnorm", "sgr0"})
+    AppendCapability(name);
+  return true;
+}
+
+void ConsoleTerminal::Close() {
+  if (screen_ != nullptr) {
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+    tcsetattr(fd_, TCSADRAIN, &emergency.found);
+  }
+  emergency.fd = -1;
+  RemoveFatalSignalHandlers();
+  CloseStream(out_);
+  CloseStream(in_);
+  if (!foundLocale_.empty())
+    std::setlocale(LC_CTYPE, foundLocale_.c_str());
+  foundLocale_.clear();
+  fd_ = -1;
+}
+
+void ConsoleTerminal::Suspend() {
+  if (screen_ != nullptr)
+    endwin();
+}
+
+void ConsoleTerminal::Resume() {
+  if (screen_ == nullptr)
+    return;
+  reset_prog_mode();
+  clearok(curscr, TRUE);
+  refresh();
+}
+
+void ConsoleTerminal::Beep() {
+  if (screen_ != nullptr)
+    beep();
+}
+
+bool ConsoleTerminal::FollowSize() {
+  winsize size{};
+  if (screen_ == nullptr || ioctl(fd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 ||
+      size.ws_col == 0)
+    return false;
+  if (size.ws_row == LINES && size.ws_col == COLS)
+    return false;
+  resize_term(size.ws_row, size.ws_col);
+  return true;
+}
+
+} // namespace platform

@@ -1,0 +1,15 @@
+// Code page 437, the PC's character set, as Unicode: what the sysop console shows for each byte
+// of VideoMemory, and the byte a character typed on that console stands for.
+#pragma once
+#include <cstdint>
+
+namespace platform {
+
+// The glyph the PC showed for a byte of its text screen: controls are the picture symbols of the
+// video font (01h a smiling face, 1Ah an arrow), 00h a blank.
+char32_t Cp437ToUnicode(uint8_t byte);
+// The byte a typed character stands for: ASCII as it is, other characters by the upper half of
+// the code page; -1 when the code page has no such character.
+int UnicodeToCp437(char32_t character);
+
+} // namespace platform
