@@ -6,6 +6,7 @@
 
 #include "platform/cp437.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -14,7 +15,7 @@ namespace platform {
 namespace {
 
 constexpr char kEscape = 0x1b;
-constexpr size_t kLongestSequence = 32; // longer is no key of any terminal: dropped
+constexpr size_t kLongestSequence = 32;
 
 struct Decoded {
   size_t used = 0; // 0: more bytes are needed
@@ -86,15 +87,15 @@ struct Body {
   bool broken = false; // a byte no sequence holds: dropped up to it
 };
 
+// A whole sequence may be of any length; an unfinished one is given up once it is longer than
+// any key's, so that noise cannot hold bytes back for ever.
 Body ReadBody(std::string_view in, size_t from) {
   Body body;
   int number = -1;
-  for (size_t at = from; at < in.size() && at - from < kLongestSequence; ++at) {
+  for (size_t at = from; at < in.size(); ++at) {
     const auto c = static_cast<unsigned char>(in[at]);
     if (c >= '0' && c <= '9') {
-      number = (number < 0 ? 0 : number) * 10 + (c - '0');
-      if (number > 9999)
-        number = 9999;
+      number = std::min((number < 0 ? 0 : number) * 10 + (c - '0'), 9999);
     } else if (c == ';') {
       body.numbers.push_back(number);
       number = -1;
@@ -112,8 +113,8 @@ Body ReadBody(std::string_view in, size_t from) {
       return body;
     }
   }
-  if (in.size() - from >= kLongestSequence) {
-    body.end = from + kLongestSequence;
+  if (in.size() - from > kLongestSequence) {
+    body.end = in.size();
     body.broken = true;
   }
   return body;
