@@ -133,7 +133,8 @@ public:
   IgnoreKeyboardSignals &operator=(const IgnoreKeyboardSignals &) = delete;
 
 private:
-  struct sigaction savedInt_ {}, savedQuit_ {}, savedTtou_ {};
+  struct sigaction savedInt_ {
+  }, savedQuit_{}, savedTtou_{};
 };
 
 } // namespace
@@ -149,6 +150,8 @@ int RunInteractiveShell(int terminalFd, const std::string &termType) {
   const std::string path = SysopShellPath();
   ChildEnvironment env = BuildEnvironment(termType);
   const bool sameTerminal = IsOurControllingTerminal(terminalFd);
+  // Whoever had the foreground before gets it back after, even when that is not the door's group.
+  const pid_t foreground = sameTerminal ? tcgetpgrp(terminalFd) : -1;
   IgnoreKeyboardSignals keyboardSignals;
   const pid_t pid = fork();
   if (pid == -1)
@@ -159,7 +162,7 @@ int RunInteractiveShell(int terminalFd, const std::string &termType) {
     setpgid(pid, pid); // the same as the child's own call; whichever runs first wins the race
   const int status = WaitForChild(pid);
   if (sameTerminal)
-    tcsetpgrp(terminalFd, getpgrp()); // the terminal back to the door
+    tcsetpgrp(terminalFd, foreground > 0 ? foreground : getpgrp());
   return status;
 }
 

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,8 +73,8 @@ TEST(SysopShellPath, AbsoluteShellOrTheSystemOne) {
     const char *expected;
   };
   const Case cases[] = {
-      {nullptr, "/bin/sh"},          {"", "/bin/sh"},       {"/bin/bash", "/bin/bash"},
-      {"bash", "/bin/sh"},           {"./sh", "/bin/sh"},   {"/usr/local/bin/fish", "/usr/local/bin/fish"},
+      {nullptr, "/bin/sh"}, {"", "/bin/sh"},     {"/bin/bash", "/bin/bash"},
+      {"bash", "/bin/sh"},  {"./sh", "/bin/sh"}, {"/usr/local/bin/fish", "/usr/local/bin/fish"},
   };
   for (const Case &c : cases) {
     ScopedEnv env("SHELL", c.shell);
@@ -89,7 +90,8 @@ TEST(SysopShell, RunsOnTheConsoleTerminalAlone) {
   const std::string script = dir / "shell";
   WriteScript(script, "tty\n"
                       "echo \"term=$TERM\"\n"
-                      "{ echo leaked >&" + std::to_string(callerLine[1]) +
+                      "{ echo leaked >&" +
+                          std::to_string(callerLine[1]) +
                           "; } 2>/dev/null || echo line-closed\n"
                           "exit 3\n");
   ScopedEnv env("SHELL", script.c_str());
@@ -137,6 +139,38 @@ TEST(SysopShell, AShellThatCannotStartFallsBackToAnInteractiveSystemShell) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_NE(console.Screen().find("answer-42"), std::string::npos);
+}
+
+// A LOCAL run: the console is the door's own controlling terminal. The shell gets the foreground
+// (so that Ctrl-C and Ctrl-Z reach its jobs, not the door) and the door has it back afterwards.
+TEST(SysopShell, OnTheDoorsOwnTerminalTheShellHasTheForegroundAndGivesItBack) {
+  testsupport::TempDir dir;
+  Console console;
+  const std::string script = dir / "shell";
+  WriteScript(script, "set -- $(cat /proc/$$/stat)\n"
+                      "echo \"pid=$1 group=$5 foreground=$8.\"\n");
+  ScopedEnv env("SHELL", script.c_str());
+  const pid_t door = fork();
+  ASSERT_NE(door, -1);
+  if (door == 0) {
+    // The door's session, with the console as its controlling terminal.
+    signal(SIGTTOU, SIG_IGN);
+    if (setsid() == -1 || ioctl(console.slave, TIOCSCTTY, 0) == -1)
+      _exit(10);
+    const int status = platform::RunInteractiveShell(console.slave, "");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      _exit(11);
+    _exit(tcgetpgrp(console.slave) == getpgrp() ? 0 : 12);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(door, &status, 0), door);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no terminal, 11: shell failed, 12: foreground kept";
+  const std::string screen = console.Screen();
+  const size_t at = screen.find("pid=");
+  ASSERT_NE(at, std::string::npos) << screen;
+  const std::string pid = screen.substr(at + 4, screen.find(' ', at) - at - 4);
+  EXPECT_NE(screen.find("group=" + pid + " foreground=" + pid + "."), std::string::npos) << screen;
 }
 
 TEST(SysopShell, NoTerminalNoShell) { EXPECT_EQ(platform::RunInteractiveShell(-1, ""), -1); }
