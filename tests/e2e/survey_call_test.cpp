@@ -164,6 +164,41 @@ INSTANTIATE_TEST_SUITE_P(
                           {}}),
     [](const testing::TestParamInfo<QuestionnaireCase> &param) { return param.param.name; });
 
+// An introduction of 45 lines: 21 lines, the Continue-or-Exit prompt, a cleared screen, 21 lines,
+// the prompt, a cleared screen, 3 lines, then the survey's own Enter prompt.
+TEST(SurveyCall, ALongIntroductionIsShownTwentyOneLinesAPage) {
+  SurveyDoor door({"After the introduction?"});
+  std::vector<std::string> intro;
+  for (int i = 1; i <= 45; ++i) {
+    intro.push_back("Introduction line " + std::to_string(i));
+  }
+  door.Write("intro.ans", JoinLines(intro));
+  PtyCaller caller(door.Call());
+  std::vector<size_t> prompts;
+  size_t at = 0;
+  for (const char *prompt : {") to Continue or (", ") to Continue or (", "> to Continue "}) {
+    at = caller.After(prompt, at);
+    ASSERT_NE(at, std::string::npos) << prompt;
+    prompts.push_back(at);
+    caller.Send("\r");
+  }
+  Answer(caller, "After the introduction?", "yes", at);
+  EXPECT_EQ(caller.WaitForExit(), 0);
+
+  const std::string &seen = caller.Output();
+  const std::string clear = "\x1b[2J";
+  for (int i = 1; i <= 45; ++i) {
+    const size_t line = seen.find(intro[i - 1] + std::string("\0\r\n", 3));
+    ASSERT_NE(line, std::string::npos) << intro[i - 1];
+    const size_t page = i <= 21 ? 0 : i <= 42 ? 1 : 2;
+    EXPECT_LT(line, prompts[page]) << intro[i - 1];
+    if (page > 0) {
+      EXPECT_GT(line, seen.find(clear, prompts[page - 1])) << intro[i - 1];
+    }
+  }
+  EXPECT_EQ(door.Read("curr_ans.txt"), JoinLines({"yes"}));
+}
+
 TEST(SurveyCall, ALeftoverCurrentAnswerFileIsReplaced) {
   SurveyDoor door({"Only question?"});
   door.Write("curr_ans.txt", JoinLines({"old one", "old two", "old three"}));
