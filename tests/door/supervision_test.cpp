@@ -4,6 +4,7 @@
 #include "door/hatchway.h"
 #include "door/sysop_key_table.h"
 #include "dropfile/drop_info.h"
+#include "platform/video_memory.h"
 #include "state/state.h"
 #include "support/door_fixture.h"
 #include "support/input_script.h"
@@ -173,10 +174,9 @@ TEST(PortResetWindows, EachWindowResetsWhileIdleStaysInside) {
   testsupport::Schedule(door, "TICK 49 PUSH \"\\b\" TICK 8 PUSH \"\\b\" TICK 52 PUSH \"\\b\" "
                               "TICK 8 PUSH \"\\r\"");
   EXPECT_EQ(testsupport::RunInput(door, {}), std::nullopt);
-  // Idle 50 to 55 and 110 to 115, each reset pausing two seconds of the PC timer.
-  size_t first = 0;
+  // Idle 50 to 55 and 110 to 115, each reset pausing two seconds of the PC timer: a window of
+  // six seconds gives at least two resets.
   EXPECT_GE(Closes(door), 4u);
-  (void)first;
 }
 
 TEST(PortResetWindows, AStandardIoLineThatNoLongerAnswersEndsTheCall) {
@@ -187,6 +187,24 @@ TEST(PortResetWindows, AStandardIoLineThatNoLongerAnswersEndsTheCall) {
   EXPECT_EQ(testsupport::RunInput(door, {}), 0);
   std::string row10 = door.ScreenRow(10);
   EXPECT_NE(row10.find("Fossil driver not initialized!"), std::string::npos) << row10;
+}
+
+} // namespace
+
+namespace {
+
+// The inactivity clock starts when it has not been set, and every check puts the local cursor
+// where the framework writes.
+TEST(TimeCheck, StartsAnUnsetInactivityClockAndPlacesTheLocalCursor) {
+  testsupport::DoorFixture door;
+  testsupport::BeginCall(door);
+  int32_t lastKey = 0;
+  cursorRow = 7;
+  cursorColumn = 33;
+  EXPECT_EQ(door.Run([&] { DoorTimeCheck(lastKey); }), std::nullopt);
+  EXPECT_EQ(lastKey, ClockSecond(door));
+  EXPECT_EQ(platform::Video().CursorRow(), 7);
+  EXPECT_EQ(platform::Video().CursorColumn(), 33);
 }
 
 } // namespace
