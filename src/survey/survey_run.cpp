@@ -41,14 +41,16 @@ void SetIdentityTexts() {
 
 void ShowTitle() { DoorPrint(titleLine, 11, 0, 0, 0, kTitleRow, 0, 0, 1, 0, 0); }
 
-// A screen file, when there is one, then the prompt that waits for Enter.
-void ShowScreenFile(const char *name) {
+// A screen file, when there is one, then the prompt that waits for Enter. False when there is
+// none.
+bool ShowScreenFile(const char *name) {
   if (FileExists(name) != 0) {
-    return;
+    return false;
   }
   std::string file = name;
   DoorShowFile(file, 0, 1);
   DoorPressEnter();
+  return true;
 }
 
 class Questionnaire {
@@ -128,7 +130,11 @@ void RunSurvey() {
   surveyBlock = kBlockStart;
   arrowKeyMode = 0;
   DoorCls(0);
-  ShowScreenFile("intro.ans");
+  // The questions start on a cleared page: written over the introduction, they would run into
+  // what is left of it on every row.
+  if (ShowScreenFile("intro.ans")) {
+    DoorCls(0);
+  }
   ShowTitle();
   // Without a question file the survey is empty: no answer file is touched.
   if (FileExists("quest1.txt") == 0) {

@@ -80,6 +80,24 @@ TEST(SurveyRun, TheColourItemsColourTheQuestionAndTheEcho) {
   EXPECT_EQ(answerBack, 2);
 }
 
+// The introduction waits for Enter, then the page is cleared before the title and the first
+// question, so that no question runs into the picture.
+TEST(SurveyRun, TheQuestionsStartOnAPageClearedAfterTheIntroduction) {
+  DoorFixture door;
+  PrepareCall(door, {"First?"});
+  door.Write("intro.ans", JoinLines({"Welcome to the survey of this board, a long line of art"}));
+  door.line.Feed("\r");
+  door.line.Feed("ok\r");
+  EXPECT_EQ(door.Run(RunSurvey), 0);
+  const std::string sent = door.TakeSent();
+  const size_t prompt = sent.find("> to Continue ");
+  ASSERT_NE(prompt, std::string::npos);
+  const size_t cleared = sent.find("\x1b[2J", prompt);
+  ASSERT_NE(cleared, std::string::npos);
+  EXPECT_LT(cleared, sent.find(titleLine, prompt));
+  EXPECT_LT(cleared, sent.find("First?", prompt));
+}
+
 // The items are numbers in sequence, each ending at a blank, a comma or the end of its line.
 struct ColourCase {
   const char *name;
