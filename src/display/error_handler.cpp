@@ -1,6 +1,7 @@
 #include "display/error_handler.h"
 
 #include "display/machine.h"
+#include "display/serial.h"
 #include "dropfile/drop_info.h"
 #include "platform/clock.h"
 #include "platform/console_device.h"
@@ -24,21 +25,21 @@ struct ErrorText {
 };
 
 constexpr std::array kErrorTable = {
-    ErrorText{1, "NEXT without FOR"},       ErrorText{2, "Syntax Error"},
-    ErrorText{3, "RETURN without GOSUB"},   ErrorText{4, "Out of DATA"},
-    ErrorText{5, "Illegal Function Call"},  ErrorText{6, "Overflow"},
-    ErrorText{7, "Out of Memory"},          ErrorText{9, "Subscript out of range"},
-    ErrorText{10, "Duplicate Definition"},  ErrorText{11, "Division by Zero"},
-    ErrorText{13, "Type Mismatch"},         ErrorText{14, "Out of String Space"},
-    ErrorText{24, "Device Timeout"},        ErrorText{26, "FOR without NEXT"},
-    ErrorText{29, "WHILE without WEND"},    ErrorText{30, "WEND without WHILE"},
-    ErrorText{50, "FIELD overflow"},        ErrorText{52, "Bad File Number"},
-    ErrorText{53, "File not found"},        ErrorText{54, "Bad File Mode"},
-    ErrorText{55, "File already OPEN"},     ErrorText{57, "Device I/O Error"},
-    ErrorText{58, "File Already Exists"},   ErrorText{61, "Disk Full"},
-    ErrorText{62, "Input Past End"},        ErrorText{63, "Bad record number"},
-    ErrorText{64, "Bad file name"},         ErrorText{68, "Device unavailable"},
-    ErrorText{70, "Permission denied"},     ErrorText{75, "Path/File access error"},
+    ErrorText{1, "NEXT without FOR"},      ErrorText{2, "Syntax Error"},
+    ErrorText{3, "RETURN without GOSUB"},  ErrorText{4, "Out of DATA"},
+    ErrorText{5, "Illegal Function Call"}, ErrorText{6, "Overflow"},
+    ErrorText{7, "Out of Memory"},         ErrorText{9, "Subscript out of range"},
+    ErrorText{10, "Duplicate Definition"}, ErrorText{11, "Division by Zero"},
+    ErrorText{13, "Type Mismatch"},        ErrorText{14, "Out of String Space"},
+    ErrorText{24, "Device Timeout"},       ErrorText{26, "FOR without NEXT"},
+    ErrorText{29, "WHILE without WEND"},   ErrorText{30, "WEND without WHILE"},
+    ErrorText{50, "FIELD overflow"},       ErrorText{52, "Bad File Number"},
+    ErrorText{53, "File not found"},       ErrorText{54, "Bad File Mode"},
+    ErrorText{55, "File already OPEN"},    ErrorText{57, "Device I/O Error"},
+    ErrorText{58, "File Already Exists"},  ErrorText{61, "Disk Full"},
+    ErrorText{62, "Input Past End"},       ErrorText{63, "Bad record number"},
+    ErrorText{64, "Bad file name"},        ErrorText{68, "Device unavailable"},
+    ErrorText{70, "Permission denied"},    ErrorText{75, "Path/File access error"},
     ErrorText{76, "Path not found"},
 };
 
@@ -49,7 +50,6 @@ constexpr int16_t kBigRow = 8, kBigColumn = 20;
 constexpr int kMessageRow = 20, kMessageColumn = 20;
 constexpr uint8_t kBrightWhite = 15;
 
-PortReleaseHook portRelease = nullptr;
 std::string errorCause;
 
 // A blank (or "-"), the digits, a blank.
@@ -79,17 +79,18 @@ bool AppendToLog(const std::string &line, std::string &why) {
   return true;
 }
 
-// In a standard-I/O call, standard error is often the caller's line: the caller gets nothing.
+// In a standard-I/O call standard error is often the caller's line, and the caller gets nothing.
+// Until the call is known to be local, standard input and output may be that line too.
 bool StderrReachesCaller() {
-  return platform::IsCallerLineFd(STDERR_FILENO) || platform::SameFile(STDERR_FILENO, STDIN_FILENO) ||
-         platform::SameFile(STDERR_FILENO, STDOUT_FILENO);
+  if (platform::IsCallerLineFd(STDERR_FILENO))
+    return true;
+  return DropInfo.localMode == 0 && (platform::SameFile(STDERR_FILENO, STDIN_FILENO) ||
+                                     platform::SameFile(STDERR_FILENO, STDOUT_FILENO));
 }
 
 void TellSysop(const std::string &text) {
-  if (StderrReachesCaller())
-    return;
-  std::string out = "Hatchway: " + text + "\n";
-  [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, out.data(), out.size());
+  if (!StderrReachesCaller())
+    platform::SayOnStderrAtEnd("Hatchway: " + text);
 }
 
 void ShowErrorScreen(const char *message) {
@@ -114,11 +115,12 @@ void ShowErrorScreen(const char *message) {
   DelaySecondsOrKey(2);
 }
 
+// No handler of the door may stay on the port after it ends: the kit puts back what it changed.
 void ReleasePort() {
-  if (DropInfo.localMode != 0 || !portRelease)
+  if (DropInfo.localMode != 0 || !SerialIsOpen())
     return;
   try {
-    portRelease();
+    SerialClose();
   } catch (const DoorError &error) {
     TellSysop("the port could not be released: " + error.cause);
   }
@@ -136,17 +138,14 @@ const char *ErrorMessage(int16_t number) {
 std::string ErrorLogLine(int16_t number, int16_t location, const std::string &middle) {
   platform::LocalDateTime now = platform::CurrentClock().Now();
   return "Hatchway: ERROR # " + SignedField(number) + middle + SignedField(location) + " ON " +
-         TwoDigits(now.month) + "-" + TwoDigits(now.day) + "-" + std::to_string(now.year) +
-         " AT " + TwoDigits(now.hour) + ":" + TwoDigits(now.minute) + ":" +
-         TwoDigits(now.second) + "\r\n";
+         TwoDigits(now.month) + "-" + TwoDigits(now.day) + "-" + std::to_string(now.year) + " AT " +
+         TwoDigits(now.hour) + ":" + TwoDigits(now.minute) + ":" + TwoDigits(now.second) + "\r\n";
 }
 
 bool AppendErrorLog(const std::string &line) {
   std::string why;
   return AppendToLog(line, why);
 }
-
-void SetPortReleaseHook(PortReleaseHook hook) { portRelease = hook; }
 
 void SetErrorCause(std::string cause) { errorCause = std::move(cause); }
 
@@ -155,8 +154,8 @@ void SetErrorCause(std::string cause) { errorCause = std::move(cause); }
   std::string line = ErrorLogLine(number, location, kHandlerMiddle);
   std::string why;
   if (!AppendToLog(line, why))
-    TellSysop(std::string(kLogName) + " could not be written (" + why + "); the error was: " +
-              line.substr(0, line.size() - 2));
+    TellSysop(std::string(kLogName) + " could not be written (" + why +
+              "); the error was: " + line.substr(0, line.size() - 2));
   if (!errorCause.empty())
     TellSysop("error " + std::to_string(number) + ": " + errorCause);
   ReleasePort();

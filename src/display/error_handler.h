@@ -15,11 +15,7 @@ std::string ErrorLogLine(int16_t number, int16_t location, const std::string &mi
 // Appends a line to HATCHWAY.ERR in the current directory; false when it could not.
 bool AppendErrorLog(const std::string &line);
 
-// The serial kit's release of the port (it does nothing when no port is open). The handler
-// calls it in a remote call, after the log line.
-using PortReleaseHook = void (*)();
-void SetPortReleaseHook(PortReleaseHook hook);
-
 // What the failing operation said (a path, the system's reason); the trap sets it before it
-// calls the handler. Shown to the sysop on standard error only, never to the caller.
+// calls the handler. Told to the sysop on standard error once the terminal is put back, and only
+// when standard error is not the caller's line.
 void SetErrorCause(std::string cause);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace platform {
 
@@ -12,9 +13,22 @@ std::vector<EndHook> &Hooks() {
   static std::vector<EndHook> hooks;
   return hooks;
 }
+std::vector<std::string> &EndNotes() {
+  static std::vector<std::string> notes;
+  return notes;
+}
 std::string &Tail() {
   static std::string tail;
   return tail;
+}
+
+void WriteEndNotes() {
+  std::vector<std::string> notes;
+  notes.swap(EndNotes());
+  for (const std::string &note : notes) {
+    std::string out = note + "\n";
+    [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, out.data(), out.size());
+  }
 }
 } // namespace
 
@@ -24,10 +38,13 @@ void AddEndHook(EndHook hook) {
     h.push_back(hook);
 }
 
+void SayOnStderrAtEnd(std::string text) { EndNotes().push_back(std::move(text)); }
+
 [[noreturn]] void EndProcess(int code) {
   auto hooks = Hooks();
   for (auto it = hooks.rbegin(); it != hooks.rend(); ++it)
     (*it)();
+  WriteEndNotes();
   throw ProcessEnd{storedSet ? storedCode : code};
 }
 
@@ -61,6 +78,7 @@ void ResetProcessState() {
   storedCode = 0;
   storedSet = false;
   Hooks().clear();
+  EndNotes().clear();
 }
 
 } // namespace platform

@@ -25,6 +25,10 @@ int StoredExitCode();
 using EndHook = void (*)();
 void AddEndHook(EndHook hook);
 
+// A line for the sysop on standard error, written by EndProcess after the hooks, so that it lands
+// on a terminal the sysop console has already put back instead of under its screen.
+void SayOnStderrAtEnd(std::string text);
+
 // The command tail: the program's arguments joined by single blanks, as DOS handed it over.
 void SetCommandLine(int argc, char **argv);
 void SetCommandTail(std::string tail); // tests
@@ -34,7 +38,7 @@ const std::string &CommandTail();
 std::string GetEnv(const std::string &name);
 bool HasEnv(const std::string &name);
 
-// For tests: forget the stored exit code and hooks.
+// For tests: forget the stored exit code, the hooks and the lines not yet written.
 void ResetProcessState();
 
 } // namespace platform
