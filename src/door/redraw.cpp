@@ -86,6 +86,8 @@ InterruptedInput SaveInterruptedInput() {
   saved.row = cursorRow;
   saved.column = cursorColumn;
   saved.text = inputText;
+  saved.noNewLine = noNewLineOnce;
+  noNewLineOnce = 0;
   return saved;
 }
 
@@ -96,4 +98,5 @@ void ResumeInterruptedInput(InterruptedInput &saved) {
   cursorColumn = saved.column;
   DoorPrint("", 15, 0, 0, 0, cursorRow, cursorColumn, 0, 0, 0, 0);
   inputText = saved.text;
+  noNewLineOnce = saved.noNewLine;
 }

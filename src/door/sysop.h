@@ -31,7 +31,10 @@ struct InterruptedInput {
   int16_t row = 1;
   int16_t column = 1;
   std::string text;
+  int16_t noNewLine = 0; // the interrupted input's noNewLineOnce, which it has not used yet
 };
+// Takes noNewLineOnce away from the shell or chat: a prompt's "no line end" belongs to the prompt
+// that was interrupted, not to the first line input of the chat or the prompt after it.
 InterruptedInput SaveInterruptedInput();
 // DoorPressEnter, the saved screen on both screens, then the cursor and inputText as they were.
 void ResumeInterruptedInput(InterruptedInput &saved);

@@ -75,6 +75,30 @@ TEST_F(Chat, LocalScreenShowsTheQuestionAgainAfterTheChat) {
     EXPECT_EQ(door.ScreenRow(row).find("Sysop CHAT"), std::string::npos) << "row " << row;
 }
 
+// A chat while a "Press ENTER" prompt waits: the prompt's "no line end" stays the prompt's. The
+// first chat line ends with a line end like every other, and when the prompt ends nothing
+// scrolls the rebuilt screens.
+TEST_F(Chat, DuringAPromptThePromptKeepsItsNoLineEnd) {
+  Press(scan::kF10);
+  Type("yo\r");
+  Type("hi\r");
+  Type("\x1B");
+  Type("\r"); // the prompt after the chat
+  Type("\r"); // the interrupted prompt
+  ASSERT_EQ(door.Run([] { DoorPressEnter(); }), std::nullopt);
+  const std::string sent = door.TakeSent();
+  EXPECT_NE(sent.find("\x1B[3;1f\x1B[1;32;40my\x1B[0m\x1B[3;2f\x1B[1;32;40mo\x1B[0m\r\n"
+                      "\x1B[4;1f"),
+            std::string::npos)
+      << sent;
+  const size_t redraw = sent.rfind("\x1B[2J");
+  const size_t lastRow = sent.find("\x1B[23;1f", redraw);
+  ASSERT_NE(lastRow, std::string::npos);
+  EXPECT_EQ(sent.find("\r\n", lastRow), std::string::npos) << "no line end after the redraw";
+  EXPECT_EQ(door.ScreenRow(5), "What is your name?");
+  EXPECT_EQ(noNewLineOnce, 0);
+}
+
 TEST_F(Chat, LocalDisplayIsOnForTheChatAndPutBackAfter) {
   Press(scan::kF9);
   Press(scan::kF10);
