@@ -61,6 +61,10 @@ long MemoryLine::ReadSome(uint8_t *into, size_t max) {
 long MemoryLine::WriteSome(const uint8_t *from, size_t length) {
   if (outputBlocked_)
     return 0;
+  if (length >= carrierDropsAt_ - sentTotal_) {
+    length = carrierDropsAt_ - sentTotal_;
+    carrier_ = false;
+  }
   sent_.append(reinterpret_cast<const char *>(from), length);
   sentTotal_ += length;
   return static_cast<long>(length);

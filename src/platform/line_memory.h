@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/line.h"
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ public:
   // The caller types: bytes arrive at `dueMicros` (0: at once), after those fed before them.
   void Feed(const std::string &bytes, int64_t dueMicros = 0);
   void SetCarrier(bool present) { carrier_ = present; }
+  // The caller hangs up once the line has sent `total` bytes (counted from the first, taken or
+  // not): a send that would go past it sends up to it, and the carrier is gone.
+  void DropCarrierAfterSent(size_t total) { carrierDropsAt_ = total; }
   // A line whose output takes nothing (CTS low, the far end not reading).
   void SetOutputBlocked(bool blocked) { outputBlocked_ = blocked; }
   // Whether an open through the standard-I/O flag answers with the status 1954h.
@@ -61,6 +65,7 @@ private:
   size_t sentTotal_ = 0;
   std::vector<MemoryLineEvent> events_;
   bool carrier_ = true;
+  size_t carrierDropsAt_ = SIZE_MAX;
   bool outputBlocked_ = false;
   bool driverAnswers_ = true;
   bool dtr_ = true;

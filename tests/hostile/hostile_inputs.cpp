@@ -130,13 +130,13 @@ void ForEachBinaryVariant(const std::string &wellFormed, const VariantVisitor &o
     out(Variant{"cut at byte " + std::to_string(at), wellFormed.substr(0, at)});
 }
 
-std::string Misbehaviour(const std::function<void()> &step) {
+std::string Misbehaviour(const std::function<void()> &step, bool anyExitCode) {
   try {
     step();
   } catch (const DoorError &) {
   } catch (const DropFileStop &) {
   } catch (const platform::ProcessEnd &end) {
-    if (end.code != 0)
+    if (end.code != 0 && !anyExitCode)
       return "ended the process with " + std::to_string(end.code);
   } catch (const std::exception &e) {
     return std::string("threw ") + e.what();

@@ -26,8 +26,8 @@ void ForEachTextVariant(const std::string &wellFormed, const VariantVisitor &vis
 void ForEachBinaryVariant(const std::string &wellFormed, const VariantVisitor &visit);
 
 // Runs a step that may end the call. "" when it returned, or ended the way the framework ends a
-// call on bad input (a DoorError, a DropFileStop, a silent end with code 0); otherwise what went
-// wrong.
-std::string Misbehaviour(const std::function<void()> &step);
+// call on bad input (a DoorError, a DropFileStop, the end of the process: with code 0 only,
+// unless `anyExitCode`); otherwise what went wrong.
+std::string Misbehaviour(const std::function<void()> &step, bool anyExitCode = false);
 
 } // namespace hostile
