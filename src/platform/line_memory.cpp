@@ -64,6 +64,8 @@ long MemoryLine::WriteSome(const uint8_t *from, size_t length) {
   if (length >= carrierDropsAt_ - sentTotal_) {
     length = carrierDropsAt_ - sentTotal_;
     carrier_ = false;
+    if (length == 0)
+      return -1; // the far end is gone, as a descriptor reports it
   }
   sent_.append(reinterpret_cast<const char *>(from), length);
   sentTotal_ += length;
