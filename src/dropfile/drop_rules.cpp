@@ -76,8 +76,11 @@ int64_t NumberOf(std::string_view text) {
     negative = text[i++] == '-';
   constexpr uint64_t kLimit = static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) + 1;
   uint64_t whole = 0;
-  for (; i < text.size() && IsDigit(text[i]); ++i)
-    whole = whole >= kLimit ? kLimit : whole * 10 + static_cast<uint64_t>(text[i] - '0');
+  // Held at the limit before it is passed: ten times a 19-digit number wraps round 64 bits.
+  for (; i < text.size() && IsDigit(text[i]); ++i) {
+    const auto digit = static_cast<uint64_t>(text[i] - '0');
+    whole = whole > (kLimit - digit) / 10 ? kLimit : whole * 10 + digit;
+  }
   // The fraction only decides the rounding: above one half up, exactly one half to the even.
   if (i < text.size() && text[i] == '.') {
     int firstDigit = -1;

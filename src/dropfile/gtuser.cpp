@@ -6,7 +6,9 @@
 #include "dropfile/line_file.h"
 #include "state/state.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace {
 
@@ -76,7 +78,8 @@ void ReadGtuser() {
   int64_t elapsed = CurrentMinuteOfDay() - DropInfo.logonMinute;
   if (elapsed < 0) // logged on before midnight, the door opened after it
     elapsed += 1440;
-  int64_t minutesLeft = NumberOf(field[7]);                                 // 6
+  // Held to 32 bits first, so that taking off the minutes used cannot overflow.
+  int64_t minutesLeft = std::clamp<int64_t>(NumberOf(field[7]), INT32_MIN, INT32_MAX); // 6
   if (minutesLeft > minutesAllowed)
     minutesLeft = minutesAllowed;
   DropInfo.minutesLeft = Saturate16(minutesLeft - elapsed);

@@ -20,6 +20,9 @@ TEST(NumberOf, LeadingNumberRoundedHalfToEven) {
       {"12:34", 12},    {"1,000", 1},      {"9223372036854775807", INT64_MAX},
       {"99999999999999999999999", INT64_MAX},
       {"-99999999999999999999999", INT64_MIN},
+      // Past the top, the digits must not wrap around to a small number.
+      {"18446744073709551620", INT64_MAX}, {"-18446744073709551620", INT64_MIN},
+      {"9223372036854775808", INT64_MAX},  {"-9223372036854775808", INT64_MIN},
   };
   for (const auto &c : cases)
     EXPECT_EQ(NumberOf(c.text), c.value) << '"' << c.text << '"';

@@ -90,6 +90,7 @@ const std::vector<std::string> &HostileTexts() {
       "-1E-9",
       "9.5e30",
       std::string(30, '9'),
+      "18446744073709551620",
       "-" + std::string(30, '9'),
       "0." + std::string(30, '5'),
       "--5",
