@@ -78,10 +78,11 @@ void ReadGtuser() {
   int64_t elapsed = CurrentMinuteOfDay() - DropInfo.logonMinute;
   if (elapsed < 0) // logged on before midnight, the door opened after it
     elapsed += 1440;
-  // Held to 32 bits first, so that taking off the minutes used cannot overflow.
-  int64_t minutesLeft = std::clamp<int64_t>(NumberOf(field[7]), INT32_MIN, INT32_MAX); // 6
+  int64_t minutesLeft = NumberOf(field[7]);                                 // 6
   if (minutesLeft > minutesAllowed)
     minutesLeft = minutesAllowed;
+  // Held to 32 bits first, so that taking off the minutes used cannot overflow.
+  minutesLeft = std::clamp<int64_t>(minutesLeft, INT32_MIN, INT32_MAX);
   DropInfo.minutesLeft = Saturate16(minutesLeft - elapsed);
   DropInfo.localDisplay = -1;                                               // 7
 }

@@ -65,6 +65,8 @@ TEST_F(Gtuser, FieldCases) {
       // Minutes beyond any range are held, never wrapped round by the minutes used.
       {"A JOHN SMITH 1 9600 ANSI 01-01-96 -999999999999999999999999999999 90 X 09:00", "JOHN SMITH",
        "9600", "", 0, -1, -32768},
+      {"A JOHN SMITH 1 9600 ANSI 01-01-96 60 -999999999999999999999999999999 X 09:00", "JOHN SMITH",
+       "9600", "", 0, -1, -32768},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.line);

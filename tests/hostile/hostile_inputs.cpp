@@ -59,7 +59,9 @@ void AddReplacements(const std::vector<std::string> &lines, const VariantVisitor
       changed[n] = text;
       out(Variant{"line " + std::to_string(n + 1) + " = " + Labelled(text),
                      testsupport::JoinLines(changed)});
-      for (size_t w = 0; words.size() > 1 && w < words.size(); ++w) {
+      // A megabyte in place of a word adds nothing to a megabyte in place of its line.
+      const bool wordSized = text.size() < 100;
+      for (size_t w = 0; wordSized && words.size() > 1 && w < words.size(); ++w) {
         std::vector<std::string> word = words;
         word[w] = text;
         changed[n] = JoinWords(word);
