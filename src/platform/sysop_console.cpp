@@ -80,9 +80,15 @@ bool AttachSysopConsole(bool localRun) {
   const int fd = localRun ? OpenOwnTerminal() : OpenNamedConsole();
   if (fd < 0)
     return false;
-  const std::string termType =
-      OrDefault(localRun ? GetEnv("TERM") : GetEnv("HATCHWAY_CONSOLE_TERM"));
-  if (!console.terminal.Open(fd, termType)) {
+  std::string termType = OrDefault(localRun ? GetEnv("TERM") : GetEnv("HATCHWAY_CONSOLE_TERM"));
+  bool opened = console.terminal.Open(fd, termType);
+  // A sysop's own terminal of a type this machine does not describe is still most likely to
+  // understand xterm; a console type named in the setting is taken as the sysop meant it.
+  if (!opened && localRun && termType != kDefaultTermType) {
+    termType = kDefaultTermType;
+    opened = console.terminal.Open(fd, termType);
+  }
+  if (!opened) {
     close(fd);
     return false;
   }
