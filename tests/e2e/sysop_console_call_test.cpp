@@ -99,4 +99,19 @@ TEST(SysopConsoleCall, ASettingThatNamesTheCallersLineGivesNoConsole) {
   }
 }
 
+TEST(SysopConsoleCall, ALocalRunDrawsOnItsOwnTerminalAndLeavesItAsFound) {
+  SurveyDoor door({kQuestion});
+  testsupport::CallerOptions options = door.Call();
+  options.arguments = {"LOCAL"};
+  options.environment.push_back({"TERM", "xterm-256color"});
+  PtyCaller sysop(options);
+  const size_t screen = sysop.After("\x1b[?1049h"); // the terminal's own screen for the door
+  ASSERT_NE(screen, std::string::npos);
+  ASSERT_TRUE(sysop.WaitFor(kQuestion, screen));
+  ASSERT_TRUE(sysop.WaitFor("HOME=Help", screen));
+  sysop.Send("\x1b[19~"); // F8
+  EXPECT_EQ(sysop.WaitForExit(), 0);
+  EXPECT_NE(sysop.Output().find("\x1b[?1049l", screen), std::string::npos) << "screen given back";
+}
+
 } // namespace
