@@ -55,8 +55,8 @@ void ConsoleDrawing::Start() {
     assume_default_colors(COLOR_WHITE, COLOR_BLACK);
     for (int foreground = 0; foreground < colours_; ++foreground)
       for (int background = 0; background < 8; ++background) {
-        const CellLook look = LookOfCell(
-            Cell{' ', static_cast<uint8_t>(background << 4 | foreground)}, colours_);
+        const CellLook look =
+            LookOfCell(Cell{' ', static_cast<uint8_t>(background << 4 | foreground)}, colours_);
         if (look.pair != 0)
           init_pair(look.pair, look.foreground, look.background);
       }

@@ -13,8 +13,8 @@ struct CellLook {
   char32_t glyph;
   short foreground; // curses colour number
   short background;
-  short pair;       // colour pair: pair 0 is light grey on black, the PC's plain text
-  bool bold;        // a bright foreground where the terminal has only 8 colours
+  short pair; // colour pair: pair 0 is light grey on black, the PC's plain text
+  bool bold;  // a bright foreground where the terminal has only 8 colours
   bool blink;
   bool operator==(const CellLook &) const = default;
 };

@@ -38,23 +38,23 @@ struct SequenceKey {
 };
 
 constexpr SequenceKey kSequenceKeys[] = {
-    {"", 'A', -1, scan::kUp},           {"", 'B', -1, scan::kDown},
-    {"", 'C', -1, scan::kRight},        {"", 'D', -1, scan::kLeft},
-    {"", 'H', -1, scan::kHome},         {"", 'F', -1, scan::kEnd},
-    {"", 'P', -1, scan::kF1},           {"", 'Q', -1, scan::kF1 + 1},
-    {"", 'R', -1, scan::kF1 + 2},       {"", 'S', -1, scan::kF1 + 3},
-    {"O", 'c', -1, scan::kCtrlRight},   // rxvt
-    {"[", '~', 1, scan::kHome},         {"[", '~', 2, scan::kIns},
-    {"[", '~', 3, scan::kDel},          {"[", '~', 4, scan::kEnd},
-    {"[", '~', 5, scan::kPgUp},         {"[", '~', 6, scan::kPgDn},
-    {"[", '~', 7, scan::kHome},         {"[", '~', 8, scan::kEnd}, // rxvt
-    {"[", '~', 11, scan::kF1},          {"[", '~', 12, scan::kF1 + 1},
-    {"[", '~', 13, scan::kF1 + 2},      {"[", '~', 14, scan::kF1 + 3},
-    {"[", '~', 15, scan::kF1 + 4},      {"[", '~', 17, scan::kF1 + 5},
-    {"[", '~', 18, scan::kF1 + 6},      {"[", '~', 19, scan::kF1 + 7},
-    {"[", '~', 20, scan::kF1 + 8},      {"[", '~', 21, scan::kF1 + 9},
-    {"[[", 'A', -1, scan::kF1},         {"[[", 'B', -1, scan::kF1 + 1},
-    {"[[", 'C', -1, scan::kF1 + 2},     {"[[", 'D', -1, scan::kF1 + 3},
+    {"", 'A', -1, scan::kUp},         {"", 'B', -1, scan::kDown},
+    {"", 'C', -1, scan::kRight},      {"", 'D', -1, scan::kLeft},
+    {"", 'H', -1, scan::kHome},       {"", 'F', -1, scan::kEnd},
+    {"", 'P', -1, scan::kF1},         {"", 'Q', -1, scan::kF1 + 1},
+    {"", 'R', -1, scan::kF1 + 2},     {"", 'S', -1, scan::kF1 + 3},
+    {"O", 'c', -1, scan::kCtrlRight}, // rxvt
+    {"[", '~', 1, scan::kHome},       {"[", '~', 2, scan::kIns},
+    {"[", '~', 3, scan::kDel},        {"[", '~', 4, scan::kEnd},
+    {"[", '~', 5, scan::kPgUp},       {"[", '~', 6, scan::kPgDn},
+    {"[", '~', 7, scan::kHome},       {"[", '~', 8, scan::kEnd}, // rxvt
+    {"[", '~', 11, scan::kF1},        {"[", '~', 12, scan::kF1 + 1},
+    {"[", '~', 13, scan::kF1 + 2},    {"[", '~', 14, scan::kF1 + 3},
+    {"[", '~', 15, scan::kF1 + 4},    {"[", '~', 17, scan::kF1 + 5},
+    {"[", '~', 18, scan::kF1 + 6},    {"[", '~', 19, scan::kF1 + 7},
+    {"[", '~', 20, scan::kF1 + 8},    {"[", '~', 21, scan::kF1 + 9},
+    {"[[", 'A', -1, scan::kF1},       {"[[", 'B', -1, scan::kF1 + 1},
+    {"[[", 'C', -1, scan::kF1 + 2},   {"[[", 'D', -1, scan::kF1 + 3},
     {"[[", 'E', -1, scan::kF1 + 4},
 };
 

@@ -56,7 +56,7 @@ void OnFatalSignal(int sig) {
 void InstallFatalSignalHandlers() {
   if (handlersInstalled)
     return;
-  struct sigaction sa{};
+  struct sigaction sa {};
   sa.sa_handler = OnFatalSignal;
   sigemptyset(&sa.sa_mask);
   for (size_t i = 0; i < kFatalCount; ++i)

@@ -12,9 +12,9 @@ class ConsoleTerminal {
 public:
   // False when the terminal type is unknown or the descriptor is no terminal.
   bool Open(int fd, const std::string &termType);
-  void Close();    // the terminal as it was found; safe when not open
-  void Suspend();  // the terminal as it was found, for another program
-  void Resume();   // back in the door's modes
+  void Close();   // the terminal as it was found; safe when not open
+  void Suspend(); // the terminal as it was found, for another program
+  void Resume();  // back in the door's modes
   void Beep();
   // Takes a new window size; true when it changed (the picture must be drawn again).
   bool FollowSize();

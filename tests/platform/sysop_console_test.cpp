@@ -32,7 +32,7 @@ TEST(CellLooks, PcColoursInCursesNumbers) {
     int colours;
     CellLook look;
   } cases[] = {
-      {0x07, 16, {U' ', 7, 0, 0, false, false}},    // light grey on black: the plain pair
+      {0x07, 16, {U' ', 7, 0, 0, false, false}},             // light grey on black: the plain pair
       {0x1E, 16, {U' ', 3 + 8, 4, 9 * 8 + 1, false, false}}, // yellow on blue
       {0x1E, 8, {U' ', 3, 4, 1 * 8 + 1, true, false}},       // yellow as bold brown
       {0x8C, 16, {U' ', 1 + 8, 0, 11 * 8, false, true}},     // blinking light red
