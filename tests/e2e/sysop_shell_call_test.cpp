@@ -3,79 +3,18 @@
 // console while the caller waits, and the caller's screen and answer come back after it.
 #include "support/pty_caller.h"
 #include "support/survey_door.h"
+#include "support/sysop_terminal.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <fcntl.h>
-#include <mutex>
-#include <poll.h>
-#include <pty.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
 
 using testsupport::PtyCaller;
 using testsupport::SurveyDoor;
-
-// The sysop's terminal. What the door (and the shell) draw on it is read all the time, so that
-// a full terminal never holds the door up.
-class SysopTerminal {
-public:
-  SysopTerminal() {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    EXPECT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
-    reader_ = std::thread([this] { ReadAll(); });
-  }
-  ~SysopTerminal() {
-    close(slave_);
-    stop_ = true;
-    reader_.join();
-    close(master_);
-  }
-  SysopTerminal(const SysopTerminal &) = delete;
-  SysopTerminal &operator=(const SysopTerminal &) = delete;
-
-  std::string Name() const { return ttyname(slave_); }
-  void Type(const std::string &bytes) const {
-    EXPECT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-  // True once `text` has been drawn; the patience only keeps a broken door from hanging the test.
-  bool WaitFor(const std::string &text) {
-    std::unique_lock lock(mutex_);
-    return drawn_.wait_for(lock, std::chrono::seconds(20),
-                           [&] { return output_.find(text) != std::string::npos; });
-  }
-
-private:
-  void ReadAll() {
-    while (!stop_) {
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, 100) != 1)
-        continue;
-      char buf[4096];
-      const ssize_t n = read(master_, buf, sizeof buf);
-      if (n <= 0)
-        continue;
-      std::lock_guard lock(mutex_);
-      output_.append(buf, static_cast<size_t>(n));
-      drawn_.notify_all();
-    }
-  }
-
-  int master_ = -1, slave_ = -1;
-  std::atomic<bool> stop_{false};
-  std::mutex mutex_;
-  std::condition_variable drawn_;
-  std::string output_;
-  std::thread reader_;
-};
+using testsupport::SysopTerminal;
 
 TEST(SysopShellCall, F5OpensAShellOnTheConsoleAndTheCallerComesBackWhereItWas) {
   SurveyDoor door({"What is your name?"});
