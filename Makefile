@@ -34,7 +34,8 @@ bench: build
 	else echo "make bench: no benchmarks are built yet"; fi
 
 FUZZ_SECONDS ?= 30
-fuzz: deps
+fuzz:
+	@./scripts/install-deps clang libclang-rt-dev
 	@CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHATCHWAY_FUZZ=ON >/dev/null
 	@cmake --build build-fuzz -j $(JOBS)
 	@./scripts/run-fuzz build-fuzz $(FUZZ_SECONDS)

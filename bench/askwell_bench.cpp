@@ -23,6 +23,7 @@ namespace {
 std::string door;      // the askwell binary
 std::string echoFloor; // the trivial blocking echo program
 std::string rawDoor;   // a door that shows one file with the raw display
+std::string delayCpu;  // runs DelaySeconds(2) and prints its CPU and wall time
 bool quick = false;
 
 double Micros(Clock::duration d) {
@@ -271,6 +272,27 @@ void NodeFigures() {
       "lock wait <= 100");
 }
 
+// 7. A pause sleeps: the CPU of DelaySeconds(2) on the real clock, and how long it lasts (36
+// ticks of the PC timer, 1.98 s less a partial first tick).
+void DelayFigures() {
+  const std::string command = delayCpu + (quick ? " 1" : " 3");
+  FILE *pipe = popen(command.c_str(), "r");
+  std::vector<double> cpu, wall;
+  double c = 0, w = 0;
+  while (pipe && std::fscanf(pipe, "%lf %lf", &c, &w) == 2) {
+    cpu.push_back(c);
+    wall.push_back(w);
+  }
+  if (pipe)
+    pclose(pipe);
+  if (cpu.empty()) {
+    Row("DelaySeconds(2), CPU ms", "not measured", "< 5");
+    return;
+  }
+  Row("DelaySeconds(2), CPU ms", MedianAndSpread(cpu, 3), "< 5");
+  Row("DelaySeconds(2), wall ms", MedianAndSpread(wall, 1), "1923..1978");
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -282,6 +304,7 @@ int main(int argc, char **argv) {
   std::string dir = std::filesystem::path(argv[0]).parent_path().string();
   echoFloor = std::filesystem::absolute(dir + "/echo-floor").string();
   rawDoor = std::filesystem::absolute(dir + "/raw-file-door").string();
+  delayCpu = std::filesystem::absolute(dir + "/delay-cpu").string();
   quick = argc > 2 && std::strcmp(argv[2], "--quick") == 0;
   std::printf("askwell benchmarks on %u cores%s\n", std::thread::hardware_concurrency(),
               quick ? " (quick run)" : "");
@@ -291,6 +314,7 @@ int main(int argc, char **argv) {
   FileDisplayFigures();
   MemoryFigures();
   NodeFigures();
+  DelayFigures();
   IdleFigures();
   return 0;
 }

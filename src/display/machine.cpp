@@ -40,11 +40,9 @@ std::string UpToNul(const std::string &name) { return name.substr(0, name.find('
 
 int64_t TimerTicks() { return TicksAt(platform::NowMicros()); }
 
-// A pause is there for the sysop to read the local screen: it is drawn before the sleep.
 void DelaySeconds(int16_t seconds) {
   if (seconds == 0)
     return;
-  platform::RefreshSysopConsole();
   platform::SleepUntil(DelayDeadline(seconds));
   platform::RefreshSysopConsole();
 }
@@ -52,7 +50,6 @@ void DelaySeconds(int16_t seconds) {
 void DelaySecondsOrKey(int16_t seconds) {
   if (seconds == 0)
     return;
-  platform::RefreshSysopConsole();
   platform::SleepUntil(DelayDeadline(seconds), &platform::Keyboard());
   platform::RefreshSysopConsole();
 }

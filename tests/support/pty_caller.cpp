@@ -65,16 +65,18 @@ std::vector<char *> Pointers(std::vector<std::string> &texts) {
 
 // In the child, between fork and exec: only calls that are safe there.
 [[noreturn]] void StartDoor(const char *slaveName, const char *workDir, char **argv,
-                            char **envp) {
+                            char **envp, bool cooked) {
   setsid();
   const int slave = open(slaveName, O_RDWR); // the session's controlling terminal
   if (slave < 0) {
     _exit(126);
   }
-  struct termios raw {};
-  tcgetattr(slave, &raw);
-  cfmakeraw(&raw);
-  tcsetattr(slave, TCSANOW, &raw);
+  if (!cooked) {
+    struct termios raw {};
+    tcgetattr(slave, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(slave, TCSANOW, &raw);
+  }
   struct winsize size {};
   size.ws_row = 25;
   size.ws_col = 80;
@@ -119,7 +121,7 @@ PtyCaller::PtyCaller(const CallerOptions &options) {
     throw std::runtime_error("fork failed");
   }
   if (pid_ == 0) {
-    StartDoor(slaveName, options.workDir.c_str(), argv.data(), envp.data());
+    StartDoor(slaveName, options.workDir.c_str(), argv.data(), envp.data(), options.cookedLine);
   }
 }
 
@@ -180,6 +182,11 @@ size_t PtyCaller::After(std::string_view text, size_t from) {
 
 bool PtyCaller::WaitFor(std::string_view text, size_t from) {
   return After(text, from) != std::string::npos;
+}
+
+// On Linux the master side reads the terminal side's modes.
+bool PtyCaller::LineModes(struct termios &modes) const {
+  return master_ >= 0 && tcgetattr(master_, &modes) == 0;
 }
 
 void PtyCaller::HangUp() {

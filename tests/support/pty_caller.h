@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <termios.h>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct CallerOptions {
   std::vector<std::string> arguments; // the command line after the program name
   // Environment changes for the door: name and value; an empty value removes the variable.
   std::vector<std::pair<std::string, std::string>> environment;
+  // The line starts in the terminal's own cooked mode instead of raw, so that a test sees the
+  // door change it and put it back.
+  bool cookedLine = false;
 };
 
 class PtyCaller {
@@ -45,6 +49,8 @@ public:
   // signal or did not end within the patience.
   int WaitForExit();
   pid_t Pid() const { return pid_; }
+  // The terminal modes of the door's line as they are now; false when they cannot be read.
+  bool LineModes(struct termios &modes) const;
 
   static void SetPatience(std::chrono::milliseconds patience);
 
