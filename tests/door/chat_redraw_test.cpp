@@ -3,6 +3,7 @@
 
 #include "display/display.h"
 #include "door/hatchway.h"
+#include "dropfile/drop_info.h"
 #include "platform/video_memory.h"
 
 #include <gtest/gtest.h>
@@ -64,24 +65,31 @@ TEST_F(Redraw, RunsOfEqualColoursToTheByte) {
   EXPECT_EQ(door.TakeSent(), expected);
 }
 
+// The sysop's text area takes the image back cell for cell, for a caller with ANSI and without
+// (whose copy carries no colours), even where rows 22 and 23 are filled to column 80.
 TEST_F(Redraw, TheLocalScreenGetsTheSameCellsBack) {
   SavedScreen cells;
   cells.fill(CellOf(0x07, ' '));
   const std::string text = "Sysop \x01 screen";
   for (size_t i = 0; i < text.size(); ++i)
     cells[80 * 4 + 10 + i] = CellOf(i % 3 == 0 ? 0x9E : 0x1F, static_cast<uint8_t>(text[i]));
+  cells[80 * 21 + 79] = CellOf(0x4E, 'z');
   cells[80 * 22 + 79] = CellOf(0xCF, 0xDB);
 
-  ASSERT_EQ(door.Run([&] { RedrawSavedScreen(cells); }), std::nullopt);
-
-  for (int row = 1; row <= 23; ++row)
-    for (int column = 1; column <= 80; ++column) {
-      const auto cell = static_cast<uint16_t>(cells[static_cast<size_t>((row - 1) * 80 + column - 1)]);
-      const platform::Cell shown = platform::Video().CellAt(row, column);
-      ASSERT_EQ(shown.ch, cell & 0xFF) << row << "," << column;
-      ASSERT_EQ(shown.attr, cell >> 8) << row << "," << column;
-    }
-  EXPECT_NE(door.ScreenRow(24), "") << "the status rows are not part of the redraw";
+  for (int16_t ansi : {int16_t{-1}, int16_t{0}}) {
+    SCOPED_TRACE(testing::Message() << "ansiTerminal " << ansi);
+    DropInfo.ansiTerminal = ansi;
+    ASSERT_EQ(door.Run([&] { RedrawSavedScreen(cells); }), std::nullopt);
+    for (int row = 1; row <= 23; ++row)
+      for (int column = 1; column <= 80; ++column) {
+        const auto cell =
+            static_cast<uint16_t>(cells[static_cast<size_t>((row - 1) * 80 + column - 1)]);
+        const platform::Cell shown = platform::Video().CellAt(row, column);
+        ASSERT_EQ(shown.ch, cell & 0xFF) << row << "," << column;
+        ASSERT_EQ(shown.attr, cell >> 8) << row << "," << column;
+      }
+    EXPECT_NE(door.ScreenRow(24), "") << "the status rows are not part of the redraw";
+  }
 }
 
 TEST_F(Redraw, ASavedScreenComesBackAsItWasSaved) {
