@@ -185,10 +185,11 @@ double RawFileRun() {
     big[i] = static_cast<char>(32 + (i * 7) % 90);
   std::ofstream(dir.Path() + "/big.bin", std::ios::binary) << big;
   PtySession s(rawDoor, {"ASK.CFG", "/FD"}, dir.Path());
+  // The clock starts at the first byte, and the count with it: the file is all there is.
+  const uint64_t bytes0 = s.BytesRead();
   if (s.WaitForByte(5000) == Clock::time_point::max())
     return 0;
   auto start = Clock::now();
-  uint64_t bytes0 = s.BytesRead();
   while (s.BytesRead() - bytes0 < big.size()) {
     if (s.WaitForByte(5000) == Clock::time_point::max())
       break;
@@ -226,16 +227,23 @@ double AnswerAll(PtySession &s, int questions) {
   return longest;
 }
 
-// 5. Peak resident memory of a whole call (3 questions, to the door's own exit).
+// 5. Peak resident memory of a whole call (3 questions and a closing screen), read from the
+// door's own accounting at the closing screen's prompt, the last wait of the call. The exit
+// status's ru_maxrss is no use here: Linux carries the high-water mark of the forked copy of
+// this program across the exec into it.
 void MemoryFigures() {
   std::vector<double> mb;
   for (int i = 0; i < (quick ? 2 : 5); ++i) {
     NodeDir dir(3);
+    std::ofstream(dir.Path() + "/exit.ans", std::ios::binary) << "That was all.\r\n";
     auto call = StartCall(dir);
     AnswerAll(*call, 3);
+    if (!call->WaitFor("to Continue", 10000))
+      continue;
+    mb.push_back(static_cast<double>(SampleProcess(call->Pid()).peakResidentKb) / 1024.0);
+    call->Send("\r");
     rusage ru{};
     call->WaitExit(&ru, 15000);
-    mb.push_back(static_cast<double>(ru.ru_maxrss) / 1024.0);
   }
   Row("peak resident memory of a call, MB", MedianAndSpread(mb, 2), "<= 4");
 }
@@ -293,11 +301,22 @@ void DelayFigures() {
   Row("DelaySeconds(2), wall ms", MedianAndSpread(wall, 1), "1923..1978");
 }
 
+// The figures in the order they run; a name after --only= runs that group alone.
+struct Figure {
+  const char *name;
+  void (*run)();
+};
+constexpr Figure kFigures[] = {{"startup", StartupFigures}, {"latency", LatencyFigures},
+                               {"display", FileDisplayFigures}, {"memory", MemoryFigures},
+                               {"nodes", NodeFigures},         {"delay", DelayFigures},
+                               {"idle", IdleFigures}};
+
 } // namespace
 
 int main(int argc, char **argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s askwell-binary [--quick]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s askwell-binary [--quick] [--only=startup|latency|display|"
+                         "memory|nodes|delay|idle]\n", argv[0]);
     return 2;
   }
   door = std::filesystem::absolute(argv[1]).string();
@@ -305,16 +324,18 @@ int main(int argc, char **argv) {
   echoFloor = std::filesystem::absolute(dir + "/echo-floor").string();
   rawDoor = std::filesystem::absolute(dir + "/raw-file-door").string();
   delayCpu = std::filesystem::absolute(dir + "/delay-cpu").string();
-  quick = argc > 2 && std::strcmp(argv[2], "--quick") == 0;
+  std::string only;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--quick") == 0)
+      quick = true;
+    else if (std::strncmp(argv[i], "--only=", 7) == 0)
+      only = argv[i] + 7;
+  }
   std::printf("askwell benchmarks on %u cores%s\n", std::thread::hardware_concurrency(),
               quick ? " (quick run)" : "");
   std::printf("%-46s %-40s %s\n", "figure", "median (spread, runs)", "target");
-  StartupFigures();
-  LatencyFigures();
-  FileDisplayFigures();
-  MemoryFigures();
-  NodeFigures();
-  DelayFigures();
-  IdleFigures();
+  for (const Figure &figure : kFigures)
+    if (only.empty() || only == figure.name)
+      figure.run();
   return 0;
 }

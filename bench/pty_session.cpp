@@ -154,6 +154,8 @@ ProcSample SampleProcess(pid_t pid) {
     if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
         line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
       s.contextSwitches += std::strtoull(line.substr(line.find(':') + 1).c_str(), nullptr, 10);
+    if (line.rfind("VmHWM:", 0) == 0)
+      s.peakResidentKb = std::strtoull(line.substr(line.find(':') + 1).c_str(), nullptr, 10);
   }
   return s;
 }

@@ -49,6 +49,7 @@ private:
 struct ProcSample {
   double cpuSeconds = 0;      // /proc/<pid>/schedstat: time on a CPU
   uint64_t contextSwitches = 0; // voluntary + involuntary
+  uint64_t peakResidentKb = 0;  // /proc/<pid>/status VmHWM: this program's own peak
 };
 ProcSample SampleProcess(pid_t pid);
 

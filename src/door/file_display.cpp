@@ -21,6 +21,7 @@ namespace {
 
 constexpr int16_t kPageLines = 21;
 constexpr int64_t kRawBlock = 256;
+constexpr size_t kRawBatch = 128 * kRawBlock;
 constexpr uint8_t kWhiteOnBlack = 0x0F;
 
 bool LocalDisplayOn() { return DropInfo.localDisplay == -1; }
@@ -145,11 +146,16 @@ void SendRawBlocks(const std::string &name, int16_t noAbort) {
   const int64_t size = file.Size();
   int64_t position = 1; // 1-based byte position of the next block
   bool last = false;
+  // Each block starts where the one before it ended, so one seek serves them all: a seek per
+  // block would throw away the file's read buffer and fetch it again for every 256 bytes.
+  file.Seek(position - 1);
+  // The caller's blocks go out a batch at a time, not in a write of their own each: the abort
+  // test still runs before every block, and a block taken before an abort is still sent.
+  std::string pending;
   while (!last) {
     if (RawDisplayAborted(noAbort)) {
       break;
     }
-    file.Seek(position - 1);
     int64_t length = kRawBlock;
     if (position + kRawBlock > size) {
       length = size - position + 1; // the final block, up to and with the last byte
@@ -163,8 +169,15 @@ void SendRawBlocks(const std::string &name, int16_t noAbort) {
       platform::Console().Write(block);
     }
     if (CallerOnLine()) {
-      SerialSend(block);
+      pending += block;
     }
+    if (pending.size() >= kRawBatch) {
+      SerialSend(pending);
+      pending.clear();
+    }
+  }
+  if (!pending.empty()) {
+    SerialSend(pending); // the last batch, also when an abort cut it short
   }
 }
 
