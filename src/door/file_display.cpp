@@ -94,7 +94,9 @@ void ShowAnimated(const std::string &name) {
   cursorRow = static_cast<int16_t>(std::clamp(joined.lines, 1, 23));
 }
 
-void ShowPlainLine(const std::string &line, int16_t displayMode) {
+// The caller's copy of a page's lines goes out in one send before the page prompt (and at the
+// end), not in a write of its own per line; the bytes are the same.
+void ShowPlainLine(const std::string &line, int16_t displayMode, std::string &pending) {
   // Mode 2 writes through DoorPrint, which reaches the caller whether or not the local display
   // is on: with the local display off the caller still sees the file.
   if (displayMode == 2) {
@@ -104,19 +106,29 @@ void ShowPlainLine(const std::string &line, int16_t displayMode) {
     platform::Console().Write(line + lineEnd);
   }
   if (CallerOnLine() && displayMode != 2) {
-    SerialSend(line + std::string(1, '\0') + "\r\n");
+    pending += line;
+    pending += std::string_view("\0\r\n", 3);
   }
   cursorRow = static_cast<int16_t>(std::min(cursorRow + 1, 23));
   cursorColumn = 1;
+}
+
+void SendPending(std::string &pending) {
+  if (!pending.empty()) {
+    SerialSend(pending);
+    pending.clear();
+  }
 }
 
 void ShowPlain(const std::string &name, int16_t displayMode) {
   platform::SharedFile file(name, platform::OpenMode::Read, 6);
   int16_t pageLineCount = 1;
   std::string line;
+  std::string pending;
   while (file.ReadLine(line)) {
-    ShowPlainLine(line, displayMode);
+    ShowPlainLine(line, displayMode, pending);
     if (++pageLineCount == kPageLines + 1) {
+      SendPending(pending);
       DoorPressEnterOrExit();
       if (UpperCase(inputText) == "E") {
         break;
@@ -125,6 +137,7 @@ void ShowPlain(const std::string &name, int16_t displayMode) {
       DoorCls(0);
     }
   }
+  SendPending(pending);
 }
 
 bool IsAbortByte(uint8_t byte) {
