@@ -8,6 +8,7 @@
 #include "survey/askwell.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -18,6 +19,9 @@ struct ConfigCase {
   const char *name;
   std::vector<std::string> lines;
 };
+
+// Named in test output by its name, not dumped as bytes.
+void PrintTo(const ConfigCase &c, std::ostream *out) { *out << c.name; }
 
 const ConfigCase kConfigs[] = {
     {"DoorSys", {"DOOR.SYS", "Test BBS", "Sam", "Sysop", "14", "0", "10", "0"}},

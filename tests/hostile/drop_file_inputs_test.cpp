@@ -11,6 +11,7 @@
 #include "support/drop_files.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -27,6 +28,9 @@ struct ReaderCase {
   void (*read)();
   void (*write)(); // nullptr: the format has no write-back
 };
+
+// Named in test output by its name, not dumped as bytes.
+void PrintTo(const ReaderCase &c, std::ostream *out) { *out << c.name; }
 
 const ReaderCase kCases[] = {
     {"DoorSys", "door_sys/full.sys", "DOOR.SYS", Shape::Text, "DOOR.SYS", ReadDoorSys,

@@ -6,6 +6,7 @@
 #include "survey/askwell.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -44,6 +45,9 @@ struct OddFile {
   std::string bytes;                  // quest1.txt as the sysop left it
   std::vector<std::string> questions; // what the survey must ask and store
 };
+
+// Named in test output by its name, not dumped as bytes.
+void PrintTo(const OddFile &c, std::ostream *out) { *out << c.name; }
 
 class HostileQuestionLines : public testing::TestWithParam<OddFile> {};
 
