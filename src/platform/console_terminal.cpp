@@ -1,5 +1,7 @@
 #include "platform/console_terminal.h"
 
+#include "platform/fatal_signals.h"
+
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -27,11 +29,6 @@ struct Emergency {
 };
 Emergency emergency;
 
-constexpr int kFatalSignals[] = {SIGINT, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
-constexpr size_t kFatalCount = sizeof kFatalSignals / sizeof kFatalSignals[0];
-struct sigaction previous[kFatalCount];
-bool handlersInstalled = false;
-
 // Async-signal-safe: write and tcsetattr only.
 void PutBackInEmergency() {
   if (emergency.fd < 0)
@@ -39,37 +36,6 @@ void PutBackInEmergency() {
   [[maybe_unused]] ssize_t n = write(emergency.fd, emergency.reset, emergency.resetLength);
   tcsetattr(emergency.fd, TCSANOW, &emergency.found);
   emergency.fd = -1;
-}
-
-// A signal that ends the program without passing through its end still leaves the sysop's
-// terminal usable; then whatever handled the signal before us runs, or its default action.
-void OnFatalSignal(int sig) {
-  PutBackInEmergency();
-  for (size_t i = 0; i < kFatalCount; ++i)
-    if (kFatalSignals[i] == sig)
-      sigaction(sig, &previous[i], nullptr);
-  raise(sig);
-}
-
-// Installed before the curses screen exists, so that curses finds them taken and adds none of
-// its own (its handlers would end the program from inside the handler).
-void InstallFatalSignalHandlers() {
-  if (handlersInstalled)
-    return;
-  struct sigaction sa {};
-  sa.sa_handler = OnFatalSignal;
-  sigemptyset(&sa.sa_mask);
-  for (size_t i = 0; i < kFatalCount; ++i)
-    sigaction(kFatalSignals[i], &sa, &previous[i]);
-  handlersInstalled = true;
-}
-
-void RemoveFatalSignalHandlers() {
-  if (!handlersInstalled)
-    return;
-  for (size_t i = 0; i < kFatalCount; ++i)
-    sigaction(kFatalSignals[i], &previous[i], nullptr);
-  handlersInstalled = false;
 }
 
 void AppendCapability(const char *name) {
@@ -130,7 +96,9 @@ bool ConsoleTerminal::Open(int fd, const std::string &termType) {
   out_ = StreamOn(fd, "w");
   in_ = StreamOn(fd, "r");
   emergency = Emergency{fd, found, {}, 0};
-  InstallFatalSignalHandlers();
+  // Before the curses screen exists, so that curses finds the signals taken and adds no
+  // handlers of its own (they would end the program from inside the handler).
+  AddFatalSignalPutBack(PutBackInEmergency);
   if (out_ != nullptr && in_ != nullptr)
     screen_ = newterm(termType.c_str(), out_, in_);
   if (screen_ == nullptr) {
@@ -154,7 +122,6 @@ void ConsoleTerminal::Close() {
     tcsetattr(fd_, TCSADRAIN, &emergency.found);
   }
   emergency.fd = -1;
-  RemoveFatalSignalHandlers();
   CloseStream(out_);
   CloseStream(in_);
   if (!foundLocale_.empty())

@@ -1,5 +1,6 @@
 #include "platform/line_stdio.h"
 
+#include "platform/fatal_signals.h"
 #include "platform/process.h"
 
 #include <csignal>
@@ -25,10 +26,6 @@ struct Saved {
 };
 Saved saved;
 
-constexpr int kFatalSignals[] = {SIGINT, SIGQUIT, SIGABRT};
-struct sigaction previous[3];
-bool handlersInstalled = false;
-
 // Async-signal-safe: tcsetattr and fcntl only.
 void PutBackTerminal() {
   if (saved.termiosChanged)
@@ -38,33 +35,6 @@ void PutBackTerminal() {
     fcntl(saved.outFd, F_SETFL, saved.outFlags);
   }
   saved.termiosChanged = saved.flagsChanged = false;
-}
-
-// A signal that ends the process without passing through EndProcess still leaves the BBS's
-// terminal as it was.
-void OnFatalSignal(int sig) {
-  PutBackTerminal();
-  raise(sig); // the handler was reset on entry: the signal now does what it always does
-}
-
-void InstallFatalSignalHandlers() {
-  if (handlersInstalled)
-    return;
-  struct sigaction sa{};
-  sa.sa_handler = OnFatalSignal;
-  sa.sa_flags = SA_RESETHAND;
-  sigemptyset(&sa.sa_mask);
-  for (int i = 0; i < 3; ++i)
-    sigaction(kFatalSignals[i], &sa, &previous[i]);
-  handlersInstalled = true;
-}
-
-void RemoveFatalSignalHandlers() {
-  if (!handlersInstalled)
-    return;
-  for (int i = 0; i < 3; ++i)
-    sigaction(kFatalSignals[i], &previous[i], nullptr);
-  handlersInstalled = false;
 }
 
 bool CanRead(int flags) { return (flags & O_ACCMODE) == O_RDONLY || (flags & O_ACCMODE) == O_RDWR; }
@@ -111,7 +81,7 @@ int32_t StandardIoLine::Open() {
   fcntl(outFd_, F_SETFL, outFlags | O_NONBLOCK);
   MakeInputRaw(inFd_);
   if (saved.termiosChanged)
-    InstallFatalSignalHandlers();
+    AddFatalSignalPutBack(PutBackTerminal);
   SetDescriptorsInUse(inFd_, outFd_, IsSocket(outFd_));
   RememberCallerLine(inFd_, outFd_);
   MarkOpened();
@@ -124,7 +94,6 @@ void StandardIoLine::Close() {
   if (!IsOpen())
     return;
   PutBackTerminal();
-  RemoveFatalSignalHandlers();
   MarkClosed();
 }
 
