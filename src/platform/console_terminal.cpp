@@ -130,9 +130,16 @@ void ConsoleTerminal::Close() {
   fd_ = -1;
 }
 
+// The shell gets a cleared screen, not whatever the terminal showed before the door started.
 void ConsoleTerminal::Suspend() {
-  if (screen_ != nullptr)
-    endwin();
+  if (screen_ == nullptr)
+    return;
+  endwin();
+  const char *clear = tigetstr(const_cast<char *>("clear"));
+  if (clear != nullptr && clear != reinterpret_cast<const char *>(-1)) {
+    std::fputs(clear, out_);
+    std::fflush(out_);
+  }
 }
 
 void ConsoleTerminal::Resume() {
