@@ -63,9 +63,14 @@ platform::Line *OpenStandardIo(int32_t &word) {
   return platform::StandardIo().IsOpen() ? &platform::StandardIo() : nullptr;
 }
 
+// The device stays held between a close and the next open; only the end of the process lets it
+// go, with the termios the BBS had set.
+void ReleaseDevice() { platform::SerialDevice().Release(); }
+
 platform::Line *OpenDevice(int16_t port, const platform::LineSettings &settings) {
   platform::SerialDeviceLine &device = platform::SerialDevice();
   device.Open(DevicePath(port), settings);
+  platform::AddEndHook(ReleaseDevice);
   return &device;
 }
 
@@ -173,5 +178,6 @@ void SerialUseMemoryLine(platform::MemoryLine *memory) {
 
 void SerialReset() {
   SerialClose();
+  ReleaseDevice();
   event = CarrierEvent{};
 }

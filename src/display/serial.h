@@ -14,7 +14,9 @@ class MemoryLine;
 // port is closed first.
 void SerialOpen(int16_t port, int32_t &word, int16_t dataBits, int16_t parity, int32_t speed,
                 int16_t flow, int16_t fossil);
-void SerialClose();           // puts back what open changed; never closes standard input/output
+// Puts back what open changed; never closes standard input/output, and keeps a serial device held
+// with HUPCL off (a port reset must not hang up); the end of the process lets the device go.
+void SerialClose();
 void SerialPurgeInput();
 int16_t SerialCharWaiting();  // 1 when a received byte is waiting (raises the event on loss)
 uint8_t SerialReadChar();     // next byte, 0 when none; never waits

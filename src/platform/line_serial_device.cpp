@@ -90,43 +90,63 @@ SerialDeviceLine &SerialDevice() {
 
 void SerialDeviceLine::Open(const std::string &path, const LineSettings &settings) {
   Close();
-  int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0)
-    DeviceError(DeviceOpenErrorNumber(errno), 1, path, errno);
-  termios found{};
-  if (tcgetattr(fd, &found) != 0) {
-    int error = errno;
-    close(fd);
-    DeviceError(68, 2, path, error);
+  if (path != path_)
+    Release();
+  if (fd_ < 0) {
+    int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+      DeviceError(DeviceOpenErrorNumber(errno), 1, path, errno);
+    termios found{};
+    if (tcgetattr(fd, &found) != 0) {
+      int error = errno;
+      close(fd);
+      DeviceError(68, 2, path, error);
+    }
+    fd_ = fd;
+    path_ = path;
+    found_ = found;
+    modemReadable_ = ioctl(fd, TIOCMGET, &modemFound_) == 0;
   }
-  termios raw = DeviceTermios(found, settings);
-  if (tcsetattr(fd, TCSANOW, &raw) != 0) {
+  termios raw = DeviceTermios(found_, settings);
+  if (tcsetattr(fd_, TCSANOW, &raw) != 0) {
     int error = errno;
-    close(fd);
+    Release();
     DeviceError(68, 3, path, error);
   }
-  fd_ = fd;
   flow_ = settings.flow;
-  found_ = found;
-  modemReadable_ = ioctl(fd, TIOCMGET, &modemFound_) == 0;
-  SetDescriptorsInUse(fd, fd, false);
-  RememberCallerLine(fd, fd);
+  SetDescriptorsInUse(fd_, fd_, false);
+  RememberCallerLine(fd_, fd_);
   MarkOpened();
 }
 
-void SerialDeviceLine::Close() {
-  if (!IsOpen())
-    return;
-  tcsetattr(fd_, TCSANOW, &found_);
+void SerialDeviceLine::PutBackFound(bool withHangUpOnClose) {
+  termios back = found_;
+  if (!withHangUpOnClose)
+    back.c_cflag &= ~tcflag_t(HUPCL);
+  tcsetattr(fd_, TCSANOW, &back);
   int lines = 0;
   if (modemReadable_ && ioctl(fd_, TIOCMGET, &lines) == 0) {
     constexpr int kOurs = TIOCM_DTR | TIOCM_RTS;
     lines = (lines & ~kOurs) | (modemFound_ & kOurs);
     ioctl(fd_, TIOCMSET, &lines);
   }
+}
+
+void SerialDeviceLine::Close() {
+  if (!IsOpen())
+    return;
+  PutBackFound(false);
+  MarkClosed();
+}
+
+void SerialDeviceLine::Release() {
+  Close();
+  if (fd_ < 0)
+    return;
+  PutBackFound(true);
   close(fd_);
   fd_ = -1;
-  MarkClosed();
+  path_.clear();
 }
 
 void SerialDeviceLine::SetDtr(bool on) {

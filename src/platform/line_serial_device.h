@@ -11,9 +11,14 @@ public:
   // Opens the device without making it the controlling terminal: raw, CLOCAL and HUPCL cleared
   // so that a dropped carrier wakes the door and only its own hang-up drops DTR. A device that
   // cannot be opened (or is no terminal) is the fatal error 68, or 70 when permission is denied.
+  // A device still held from the last close is taken up again as it is.
   void Open(const std::string &path, const LineSettings &settings);
-  // Puts back the termios and the DTR and RTS lines found, and closes the device.
+  // Puts back the termios and the DTR and RTS lines found, but keeps HUPCL cleared and the device
+  // held: a close followed by an open (the port reset) must not hang the caller up, and the last
+  // close of a tty with HUPCL drops DTR.
   void Close() override;
+  // The final close: the termios found, HUPCL included, and the device closed.
+  void Release();
   // Raises or drops DTR; where the modem lines cannot be set, off takes the line as lost.
   void SetDtr(bool on) override;
 
@@ -24,6 +29,9 @@ protected:
   bool TakesFlowBytes() const override { return (flow_ & kFlowXonXoff) != 0; }
 
 private:
+  void PutBackFound(bool withHangUpOnClose);
+
+  std::string path_; // the device held, open or not; empty when none
   int fd_ = -1;
   int16_t flow_ = 0;
   termios found_{};

@@ -205,7 +205,11 @@ void InstallSignalHandlers() {
 void SetBeforeBlockHook(BeforeBlockHook hook) { beforeBlock = hook; }
 
 int PendingTerminationSignal() { return pendingSignal; }
-void ClearTerminationSignal() { pendingSignal = 0; }
+// The signal's wake byte goes with it: left in the pipe it would cut the next wait short.
+void ClearTerminationSignal() {
+  pendingSignal = 0;
+  DrainWakePipe();
+}
 uint64_t WaitWakeups() { return wakeups; }
 
 } // namespace platform

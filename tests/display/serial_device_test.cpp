@@ -96,6 +96,47 @@ TEST_F(SerialDevice, RawWhileOpenAndTheTermiosFoundPutBackOnClose) {
   EXPECT_EQ(cfgetospeed(&open), speed_t(B2400)) << "speed 0 keeps the BBS's speed";
   EXPECT_EQ(open.c_cflag & CSIZE, port.found.c_cflag & CSIZE);
   SerialClose();
+  termios withoutHangUp = port.found;
+  withoutHangUp.c_cflag &= ~tcflag_t(HUPCL);
+  EXPECT_TRUE(SameTermios(port.Now(), withoutHangUp)) << "HUPCL stays off until the door ends";
+  try {
+    platform::EndProcess(0);
+  } catch (const platform::ProcessEnd &) {
+  }
+  EXPECT_TRUE(SameTermios(port.Now(), port.found));
+}
+
+// How many of this process's descriptors are open on the device.
+int DescriptorsOn(const std::string &device) {
+  int count = 0;
+  for (int fd = 0; fd < 1024; ++fd) {
+    char link[64], target[256] = {};
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    if (readlink(link, target, sizeof target - 1) > 0 && device == target)
+      ++count;
+  }
+  return count;
+}
+
+// The last close of a tty with HUPCL set drops DTR, which would hang the caller up at every idle
+// port reset: between the close and the next open the device stays held, HUPCL off.
+TEST_F(SerialDevice, APortResetHoldsTheDeviceAndTheNextByteArrives) {
+  const int before = DescriptorsOn(port.path);
+  Open();
+  SerialClose();
+  EXPECT_EQ(DescriptorsOn(port.path), before + 1);
+  EXPECT_EQ(port.Now().c_cflag & HUPCL, 0u);
+  ASSERT_EQ(write(port.master, "k", 1), 1);
+  Open();
+  EXPECT_EQ(DescriptorsOn(port.path), before + 1) << "the held device is taken up again";
+  ExpectRaw(port.Now());
+  pollfd p{port.slave, POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 5000), 1);
+  EXPECT_EQ(SerialCharWaiting(), 1);
+  EXPECT_EQ(SerialReadChar(), 'k');
+  EXPECT_EQ(SerialCarrierLost(), 0);
+  SerialReset();
+  EXPECT_EQ(DescriptorsOn(port.path), before);
   EXPECT_TRUE(SameTermios(port.Now(), port.found));
 }
 
@@ -103,7 +144,7 @@ TEST_F(SerialDevice, ASpeedGivenIsSet) {
   Open(9600);
   const termios open = port.Now();
   EXPECT_EQ(cfgetospeed(&open), speed_t(B9600));
-  SerialClose();
+  SerialReset();
   EXPECT_TRUE(SameTermios(port.Now(), port.found));
 }
 

@@ -1,0 +1,11 @@
+// TRIBBS.SYS: any bytes as the drop file, read and written back.
+#include "drop_fuzz.h"
+#include "dropfile/getsys.h"
+#include "dropfile/putsys.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  fuzzdrop::Clear();
+  fuzzdrop::Put("TRIBBS.SYS", {reinterpret_cast<const char *>(data), size});
+  fuzzdrop::ReadAndWrite("TRIBBS.SYS", ReadTribbs, WriteTribbs);
+  return 0;
+}
