@@ -14,6 +14,7 @@ namespace {
 
 platform::MemoryLine *memoryLine = nullptr; // installed by tests
 platform::Line *line = nullptr;             // the open line, nullptr while closed
+platform::Line *held = nullptr;             // the line last opened, until the process ends
 
 struct CarrierEvent {
   CarrierLossHandler handler = nullptr;
@@ -63,15 +64,20 @@ platform::Line *OpenStandardIo(int32_t &word) {
   return platform::StandardIo().IsOpen() ? &platform::StandardIo() : nullptr;
 }
 
-// The device stays held between a close and the next open; only the end of the process lets it
-// go, with the termios the BBS had set.
-void ReleaseDevice() { platform::SerialDevice().Release(); }
-
 platform::Line *OpenDevice(int16_t port, const platform::LineSettings &settings) {
   platform::SerialDeviceLine &device = platform::SerialDevice();
   device.Open(DevicePath(port), settings);
-  platform::AddEndHook(ReleaseDevice);
   return &device;
+}
+
+// A line stays held as the door set it between a close and the next open (a port reset must
+// neither hang up nor hand the caller a cooked terminal); only the end of the process lets it go,
+// with what the BBS had set.
+void ReleaseHeldLine() {
+  SerialClose();
+  if (held)
+    held->Release();
+  held = nullptr;
 }
 
 } // namespace
@@ -89,11 +95,13 @@ void SerialOpen(int16_t port, int32_t &word, int16_t dataBits, int16_t parity, i
     opened = OpenDevice(port, settings);
   if (!opened)
     return;
-  line = opened;
+  if (held && held != opened)
+    held->Release();
+  line = held = opened;
   event.recordedOpen = false;
   platform::AddWaitSource(line);
   // However the process ends, what opening changed goes back.
-  platform::AddEndHook(SerialClose);
+  platform::AddEndHook(ReleaseHeldLine);
 }
 
 void SerialClose() {
@@ -171,13 +179,12 @@ void TakeLineEvents() {
 }
 
 void SerialUseMemoryLine(platform::MemoryLine *memory) {
-  if (line && line == memoryLine)
-    SerialClose();
+  if (held && held == memoryLine)
+    ReleaseHeldLine();
   memoryLine = memory;
 }
 
 void SerialReset() {
-  SerialClose();
-  ReleaseDevice();
+  ReleaseHeldLine();
   event = CarrierEvent{};
 }

@@ -14,8 +14,10 @@ class MemoryLine;
 // port is closed first.
 void SerialOpen(int16_t port, int32_t &word, int16_t dataBits, int16_t parity, int32_t speed,
                 int16_t flow, int16_t fossil);
-// Puts back what open changed; never closes standard input/output, and keeps a serial device held
-// with HUPCL off (a port reset must not hang up); the end of the process lets the device go.
+// Closes the port; the next open may follow (the port reset). The line stays held as the door set
+// it: standard input/output raw and open, a serial device open with HUPCL off, so that a reset
+// never hangs up or hands the caller a cooked terminal. The end of the process (or SerialReset)
+// puts back everything open changed.
 void SerialClose();
 void SerialPurgeInput();
 int16_t SerialCharWaiting();  // 1 when a received byte is waiting (raises the event on loss)

@@ -23,9 +23,12 @@ int ReceiveBuffer::Pop() {
   return byte;
 }
 
+// An open starts the caller's flow control afresh, as the kit's initialisation did: an XOFF
+// from an earlier connection must not hold every send of this one until it stalls out.
 void Line::MarkOpened() {
   open_ = true;
   lost_ = false;
+  paused_ = false;
 }
 
 bool Line::CarrierPresent() {

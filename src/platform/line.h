@@ -55,7 +55,9 @@ public:
   // without progress (a stall that long counts as a lost carrier).
   SendOutcome Send(const std::string &bytes, int64_t stallLimitMicros);
   virtual void SetDtr(bool on) = 0;
-  virtual void Close() = 0; // puts back what opening changed
+  virtual void Close() = 0; // a close that may be followed by an open (the port reset)
+  // The final close, at the end of the process: everything opening changed goes back.
+  virtual void Release() { Close(); }
 
   bool InputReady() override { return !rx_.Empty(); }
   void OnReadable(short revents) override;

@@ -18,7 +18,7 @@ public:
   // close of a tty with HUPCL drops DTR.
   void Close() override;
   // The final close: the termios found, HUPCL included, and the device closed.
-  void Release();
+  void Release() override;
   // Raises or drops DTR; where the modem lines cannot be set, off takes the line as lost.
   void SetDtr(bool on) override;
 

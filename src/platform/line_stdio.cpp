@@ -65,23 +65,31 @@ StandardIoLine &StandardIo() {
 void StandardIoLine::SetDescriptors(int inFd, int outFd) {
   if (IsOpen())
     return;
+  Release();
   inFd_ = inFd;
   outFd_ = outFd;
   hungUp_ = false;
 }
 
-int32_t StandardIoLine::Open() {
-  Close();
+bool StandardIoLine::Hold() {
   const int inFlags = fcntl(inFd_, F_GETFL);
   const int outFlags = fcntl(outFd_, F_GETFL);
   if (inFlags < 0 || outFlags < 0 || !CanRead(inFlags) || !CanWrite(outFlags))
-    return 0;
+    return false;
   saved = Saved{inFd_, outFd_, inFlags, outFlags, true, false, {}};
   fcntl(inFd_, F_SETFL, inFlags | O_NONBLOCK);
   fcntl(outFd_, F_SETFL, outFlags | O_NONBLOCK);
   MakeInputRaw(inFd_);
   if (saved.termiosChanged)
     AddFatalSignalPutBack(PutBackTerminal);
+  held_ = true;
+  return true;
+}
+
+int32_t StandardIoLine::Open() {
+  Close();
+  if (!held_ && !Hold())
+    return 0;
   SetDescriptorsInUse(inFd_, outFd_, IsSocket(outFd_));
   RememberCallerLine(inFd_, outFd_);
   MarkOpened();
@@ -91,10 +99,16 @@ int32_t StandardIoLine::Open() {
 }
 
 void StandardIoLine::Close() {
-  if (!IsOpen())
+  if (IsOpen())
+    MarkClosed();
+}
+
+void StandardIoLine::Release() {
+  Close();
+  if (!held_)
     return;
   PutBackTerminal();
-  MarkClosed();
+  held_ = false;
 }
 
 void StandardIoLine::SetDtr(bool on) {

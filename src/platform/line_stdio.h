@@ -10,10 +10,15 @@ constexpr int32_t kDriverAnswered = 0x1954;
 class StandardIoLine final : public DescriptorLine {
 public:
   // kDriverAnswered (and open) when the input can be read and the output written, else 0. A
-  // terminal on the input is put in raw mode; both descriptors become non-blocking.
+  // terminal on the input is put in raw mode; both descriptors become non-blocking. A connection
+  // still held from the last close is taken up again as it is.
   int32_t Open();
-  // Puts back the termios and file-status flags found; never closes the descriptors.
+  // Keeps the connection as the door set it: between a close and the next open (the port reset)
+  // the caller's bytes must not be echoed, held for a line or turned into signals by a cooked
+  // terminal. Never closes the descriptors.
   void Close() override;
+  // Puts back the termios and file-status flags found.
+  void Release() override;
   // Off: a socket is shut down, a pipe or pty is taken as lost; the connection stays ended for
   // every later open. On: nothing to raise.
   void SetDtr(bool on) override;
@@ -23,8 +28,11 @@ public:
   bool IsConnectionFd(int fd) const;
 
 private:
+  bool Hold(); // checks the descriptors and sets them up for the door; false when unusable
+
   int inFd_ = 0;
   int outFd_ = 1;
+  bool held_ = false;   // raw and non-blocking as the door set it, until Release
   bool hungUp_ = false; // DTR was dropped: the BBS's caller is gone for good
 };
 

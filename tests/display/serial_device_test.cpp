@@ -306,25 +306,20 @@ protected:
   PtyPort port;
 };
 
-TEST_F(SerialStdioTerminal, RawWhileOpenAndPutBackOnEveryWayOut) {
-  struct Case {
-    const char *name;
-    void (*end)();
-  };
-  const Case cases[] = {
-      {"close", [] { SerialClose(); }},
-      {"process end", [] { EXPECT_THROW(platform::EndProcess(3), platform::ProcessEnd); }},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
-    Open();
-    const termios open = port.Now();
-    ExpectRaw(open);
-    EXPECT_EQ(open.c_cflag & CSIZE, tcflag_t(CS8));
-    EXPECT_EQ(open.c_iflag & (IXON | IXOFF), 0u) << "the door takes XON/XOFF itself";
-    c.end();
-    EXPECT_TRUE(SameTermios(port.Now(), port.found));
-  }
+// Between the close and the open of a port reset the terminal stays raw: a cooked one would echo
+// the caller's bytes, hold them for a line and turn a Ctrl-C into a signal.
+TEST_F(SerialStdioTerminal, RawWhileHeldAndPutBackWhenTheProcessEnds) {
+  Open();
+  const termios open = port.Now();
+  ExpectRaw(open);
+  EXPECT_EQ(open.c_cflag & CSIZE, tcflag_t(CS8));
+  EXPECT_EQ(open.c_iflag & (IXON | IXOFF), 0u) << "the door takes XON/XOFF itself";
+  SerialClose();
+  EXPECT_TRUE(SameTermios(port.Now(), open)) << "a port reset keeps the terminal raw";
+  Open();
+  EXPECT_TRUE(SameTermios(port.Now(), open));
+  EXPECT_THROW(platform::EndProcess(3), platform::ProcessEnd);
+  EXPECT_TRUE(SameTermios(port.Now(), port.found));
 }
 
 TEST_F(SerialStdioTerminal, ASignalThatKillsTheDoorStillPutsTheTerminalBack) {

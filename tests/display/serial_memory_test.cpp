@@ -121,6 +121,18 @@ TEST_F(SerialMemory, SendWaitsForTheCallersXon) {
   EXPECT_EQ(SerialCarrierLost(), 0);
 }
 
+TEST_F(SerialMemory, AnOpenForgetsAnXoffOfTheLastOpen) {
+  Open();
+  memory.Feed("\x13");
+  EXPECT_EQ(SerialCharWaiting(), 0);
+  SerialClose();
+  Open();
+  const int64_t before = Now();
+  SerialSend("at once");
+  EXPECT_EQ(memory.Sent(), "at once");
+  EXPECT_EQ(Now(), before);
+}
+
 TEST_F(SerialMemory, AStallLongerThanTheInactivityLimitIsALostCarrier) {
   struct Case {
     int16_t keyboardTimeout;

@@ -182,12 +182,14 @@ TEST_P(SerialStdio, APortResetLeavesTheCallerConnected) {
   EXPECT_EQ(handlerRuns, 0);
 }
 
-TEST_P(SerialStdio, CloseReturnsTheDescriptorsAsFound) {
+TEST_P(SerialStdio, TheEndOfTheProcessReturnsTheDescriptorsAsFound) {
   const int inFlags = fcntl(peer->DoorIn(), F_GETFL);
   const int outFlags = fcntl(peer->DoorOut(), F_GETFL);
   ASSERT_EQ(Open(), 0x1954);
   EXPECT_NE(fcntl(peer->DoorIn(), F_GETFL) & O_NONBLOCK, 0);
   SerialClose();
+  EXPECT_NE(fcntl(peer->DoorIn(), F_GETFL) & O_NONBLOCK, 0) << "held through a port reset";
+  EXPECT_THROW(platform::EndProcess(0), platform::ProcessEnd);
   EXPECT_EQ(fcntl(peer->DoorIn(), F_GETFL), inFlags);
   EXPECT_EQ(fcntl(peer->DoorOut(), F_GETFL), outFlags);
   EXPECT_NE(fcntl(peer->DoorIn(), F_GETFD), -1) << "the connection's descriptors stay open";
