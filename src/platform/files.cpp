@@ -474,8 +474,12 @@ void ReplaceFileContents(const std::string &dosName, std::string_view contents,
   std::string tmp(name.data());
   try {
     if (existed) {
+      // Owner and group where permitted (a door not run as the file's owner may still keep its
+      // group); the mode after, since a change of owner may clear set-id bits.
+      if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+        [[maybe_unused]] int groupOnly = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+      }
       fchmod(fd, old.st_mode & 07777);
-      [[maybe_unused]] int r = fchown(fd, old.st_uid, old.st_gid);
     } else {
       fchmod(fd, 0666 & ~CurrentUmask());
     }

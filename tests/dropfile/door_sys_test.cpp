@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <functional>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 using testsupport::FixtureBytes;
@@ -317,6 +320,38 @@ TEST_F(DoorSys, WriteBackReplacesTheLinkedFileAndKeepsItsMode) {
   EXPECT_EQ(std::filesystem::status(dir / "real/DOOR.SYS").permissions(),
             std::filesystem::perms(0640));
   for (const auto &entry : std::filesystem::directory_iterator(dir / "real"))
+    EXPECT_EQ(entry.path().filename(), "DOOR.SYS") << "no new file is left behind";
+}
+
+} // namespace
+
+namespace {
+
+// A write-back that fails half-way (here the file-size limit stands in for a full disk) leaves the
+// BBS's file as it was, and leaves nothing beside it; the failure is still the fatal error 61.
+TEST_F(DoorSys, AWriteBackThatFailsHalfWayLeavesTheFileWhole) {
+  UseFixture("dropfile/door_sys/full.sys", "DOOR.SYS");
+  ReadDoorSys();
+  DropInfo.timeLeft = 55;
+  struct sigaction ignore{}, previous{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &previous);
+  rlimit found{};
+  getrlimit(RLIMIT_FSIZE, &found);
+  rlimit small = found;
+  small.rlim_cur = 100;
+  setrlimit(RLIMIT_FSIZE, &small);
+  int16_t number = 0;
+  try {
+    WriteDoorSys();
+  } catch (const DoorError &e) {
+    number = e.number;
+  }
+  setrlimit(RLIMIT_FSIZE, &found);
+  sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_EQ(number, 61);
+  EXPECT_EQ(Written("DOOR.SYS"), FixtureBytes("dropfile/door_sys/full.sys"));
+  for (const auto &entry : std::filesystem::directory_iterator(dir.Path()))
     EXPECT_EQ(entry.path().filename(), "DOOR.SYS") << "no new file is left behind";
 }
 
