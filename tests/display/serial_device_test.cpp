@@ -214,6 +214,43 @@ TEST_F(SerialDevice, BytesCrossBothWaysAndTheHangUpIsALostCarrier) {
   EXPECT_EQ(SerialCarrierLost(), 1);
 }
 
+// What the caller's side of the pty receives within a short grace period.
+std::string Drain(int fd) {
+  std::string got;
+  char buf[256];
+  pollfd p{fd, POLLIN, 0};
+  while (poll(&p, 1, 200) == 1) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0)
+      break;
+    got.append(buf, static_cast<size_t>(n));
+  }
+  return got;
+}
+
+// A caller who sends faster than the door reads is held back by XOFF when the receive buffer
+// fills, and let go by XON once the door has read it down; nothing is lost.
+TEST_F(SerialDevice, AFillingBufferHoldsTheCallerBackAndReadingLetsGo) {
+  Open();
+  std::string flood;
+  for (size_t i = 0; i < platform::ReceiveBuffer::kHoldMark + 100; ++i)
+    flood += char('a' + i % 26);
+  ASSERT_EQ(write(port.master, flood.data(), flood.size()), ssize_t(flood.size()));
+  std::string got;
+  const int64_t giveUp = platform::NowMicros() + 5'000'000;
+  while (!SerialCharWaiting() && platform::NowMicros() < giveUp)
+    platform::WaitForInput(giveUp);
+  EXPECT_EQ(Drain(port.master), "\x13");
+  while (got.size() < flood.size() && platform::NowMicros() < giveUp) {
+    if (SerialCharWaiting())
+      got += char(SerialReadChar());
+    else
+      platform::WaitForInput(giveUp);
+  }
+  EXPECT_EQ(got, flood);
+  EXPECT_EQ(Drain(port.master), "\x11");
+}
+
 TEST_F(SerialDevice, DtrThatCannotBeDroppedTakesTheLineAsLost) {
   Open();
   SerialSetDtr(1);
