@@ -13,18 +13,20 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 namespace fuzzdrop {
 
-// Made once per process, emptied before every input (the caller log of one input must not grow
-// into the next).
+// Made once per process, on a RAM disk where there is one (every write-back is synced), and
+// emptied before every input (the caller log of one input must not grow into the next).
 inline const std::string &Dir() {
   static const std::string dir = [] {
-    char name[] = "/tmp/hatchway-fuzz-drop-XXXXXX";
-    if (!mkdtemp(name))
+    std::string name = access("/dev/shm", W_OK) == 0 ? "/dev/shm/hatchway-fuzz-drop-XXXXXX"
+                                                      : "/tmp/hatchway-fuzz-drop-XXXXXX";
+    if (!mkdtemp(name.data()))
       std::abort();
     unsetenv("PCBDAT");
-    return std::string(name);
+    return name;
   }();
   static const bool removedAtExit = [] {
     return std::atexit([] { std::filesystem::remove_all(Dir()); }) == 0;
@@ -63,8 +65,8 @@ private:
 
 // dropFilePath names `name` in the directory; the reader runs, then the writer (when there is
 // one) on what the reader left, as the end of a call would.
-template <typename Read, typename Write> void ReadAndWrite(const std::string &name, Read read,
-                                                           Write write) {
+template <typename Read, typename Write>
+void ReadAndWrite(const std::string &name, Read read, Write write) {
   dropFilePath = PathOf(name);
   try {
     read();

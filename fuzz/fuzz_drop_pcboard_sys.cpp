@@ -1,8 +1,8 @@
 // PCBOARD.SYS with the caller's user record: a settings byte, a byte giving the length of
 // PCBOARD.SYS, its bytes, then the user file. Read, then written back (the log-off form too).
-#include "pcboard_fuzz.h"
 #include "dropfile/getsys.h"
 #include "dropfile/putsys.h"
+#include "pcboard_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzzdrop::Pieces input(data, size);

@@ -1,8 +1,8 @@
 // USERS.SYS with PCBOARD.SYS beside it and the user file: a settings byte, a byte giving the
 // length of PCBOARD.SYS, two giving the length of USERS.SYS, then the three files' bytes.
-#include "pcboard_fuzz.h"
 #include "dropfile/getsys.h"
 #include "dropfile/putsys.h"
+#include "pcboard_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzzdrop::Pieces input(data, size);

@@ -19,8 +19,8 @@ platform::Line *held = nullptr;             // the line last opened, until the p
 struct CarrierEvent {
   CarrierLossHandler handler = nullptr;
   bool enabled = false;
-  bool pending = false;       // a loss recorded and not yet taken
-  bool recordedOpen = false;  // a loss was recorded since the port was last opened
+  bool pending = false;      // a loss recorded and not yet taken
+  bool recordedOpen = false; // a loss was recorded since the port was last opened
 };
 CarrierEvent event;
 

@@ -79,9 +79,7 @@ termios DeviceTermios(termios t, const LineSettings &settings) {
   return t;
 }
 
-int16_t DeviceOpenErrorNumber(int error) {
-  return (error == EACCES || error == EPERM) ? 70 : 68;
-}
+int16_t DeviceOpenErrorNumber(int error) { return (error == EACCES || error == EPERM) ? 70 : 68; }
 
 SerialDeviceLine &SerialDevice() {
   static SerialDeviceLine line;

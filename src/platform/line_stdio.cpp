@@ -38,10 +38,12 @@ void PutBackTerminal() {
 }
 
 bool CanRead(int flags) { return (flags & O_ACCMODE) == O_RDONLY || (flags & O_ACCMODE) == O_RDWR; }
-bool CanWrite(int flags) { return (flags & O_ACCMODE) == O_WRONLY || (flags & O_ACCMODE) == O_RDWR; }
+bool CanWrite(int flags) {
+  return (flags & O_ACCMODE) == O_WRONLY || (flags & O_ACCMODE) == O_RDWR;
+}
 
 bool IsSocket(int fd) {
-  struct stat st{};
+  struct stat st {};
   return fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
@@ -123,6 +125,8 @@ void StandardIoLine::SetDtr(bool on) {
   MarkLost();
 }
 
-bool StandardIoLine::IsConnectionFd(int fd) const { return SameFile(fd, inFd_) || SameFile(fd, outFd_); }
+bool StandardIoLine::IsConnectionFd(int fd) const {
+  return SameFile(fd, inFd_) || SameFile(fd, outFd_);
+}
 
 } // namespace platform
