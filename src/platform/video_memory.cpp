@@ -70,9 +70,16 @@ void VideoMemory::Teletype(uint8_t ch, uint8_t attr) {
 }
 
 void VideoMemory::PutGlyph(uint8_t ch, uint8_t attr) {
-  WriteCell(cursorRow_, cursorColumn_, ch, attr);
+  // The cursor is always on the screen: the cell and the next column need no clamping. This is
+  // the path of every character a file display or the caller's echo puts on the local screen.
+  Cell &cell = cells_[cursorRow_ - 1][cursorColumn_ - 1];
+  if (const Cell glyph{ch, attr}; cell != glyph) {
+    cell = glyph;
+    Touch(cursorRow_);
+  }
   if (cursorColumn_ < kColumns) {
-    SetCursor(cursorRow_, cursorColumn_ + 1);
+    ++cursorColumn_;
+    ++generation_;
     return;
   }
   // The teletype wraps at once after the last column, as the PC BIOS did.
@@ -108,8 +115,19 @@ void VideoMemory::ClearRows(int top, int bottom, uint8_t attr) {
 }
 
 void VideoMemory::ClearSpan(int row, int first, int last, uint8_t attr) {
-  for (int column = ClampColumn(first); column <= ClampColumn(last); ++column)
-    WriteCell(row, column, kBlank, attr);
+  // Every scroll clears a row: the row's cells directly, its generation moved once.
+  std::array<Cell, kColumns> &cells = cells_[ClampRow(row) - 1];
+  const Cell blank{kBlank, attr};
+  bool changed = false;
+  for (int column = ClampColumn(first); column <= ClampColumn(last); ++column) {
+    Cell &cell = cells[column - 1];
+    if (cell != blank) {
+      cell = blank;
+      changed = true;
+    }
+  }
+  if (changed)
+    Touch(row);
 }
 
 void VideoMemory::SetCursor(int row, int column) {
