@@ -3,74 +3,23 @@
 // and its keys are the sysop's; the caller's line is never taken as the console.
 #include "support/pty_caller.h"
 #include "support/survey_door.h"
+#include "support/sysop_terminal.h"
 
-#include <chrono>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
 
 using testsupport::PtyCaller;
 using testsupport::SurveyDoor;
+using testsupport::SysopTerminal;
 
 const std::string kQuestion = "Question 1: what do you say?";
 
-// The sysop's terminal: a pseudo-terminal whose far side the test reads and types on.
-class ConsoleTty {
-public:
-  ConsoleTty() {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    if (openpty(&master_, &slave_, nullptr, nullptr, &size) == 0)
-      tcgetattr(slave_, &found_);
-  }
-  ~ConsoleTty() {
-    close(master_);
-    close(slave_);
-  }
-  std::string Path() const { return ttyname(slave_); }
-  void Type(const std::string &bytes) {
-    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-  // Reads what the door drew until `text` is among it; the patience only keeps a broken door
-  // from hanging the test.
-  bool WaitFor(const std::string &text) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (drawn_.find(text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > giveUp)
-        return false;
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, 100) == 1) {
-        char buf[4096];
-        const ssize_t n = read(master_, buf, sizeof buf);
-        if (n > 0)
-          drawn_.append(buf, static_cast<size_t>(n));
-      }
-    }
-    return true;
-  }
-  bool TermiosAsFound() const {
-    termios now{};
-    tcgetattr(slave_, &now);
-    return now.c_iflag == found_.c_iflag && now.c_oflag == found_.c_oflag &&
-           now.c_lflag == found_.c_lflag && now.c_cflag == found_.c_cflag;
-  }
-
-private:
-  int master_ = -1, slave_ = -1;
-  termios found_{};
-  std::string drawn_;
-};
-
 TEST(SysopConsoleCall, TheConsoleShowsTheCallAndItsF8EndsItWithTheTerminalPutBack) {
   SurveyDoor door({kQuestion});
-  ConsoleTty console;
+  SysopTerminal console;
   testsupport::CallerOptions options = door.Call();
-  options.environment.push_back({"HATCHWAY_CONSOLE", console.Path()});
+  options.environment.push_back({"HATCHWAY_CONSOLE", console.Name()});
   options.environment.push_back({"HATCHWAY_CONSOLE_TERM", "xterm-256color"});
   PtyCaller caller(options);
   ASSERT_TRUE(caller.WaitFor(kQuestion));

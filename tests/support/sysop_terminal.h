@@ -2,10 +2,10 @@
 // console (HATCHWAY_CONSOLE) and whose far side the test types on. What is drawn on it is read
 // all the time, so that a full terminal never holds the door (or a shell on it) up.
 #pragma once
-#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <termios.h>
 #include <thread>
 
 namespace testsupport {
@@ -21,12 +21,15 @@ public:
   void Type(const std::string &bytes) const;
   // True once `text` has been drawn; the patience only keeps a broken door from hanging the test.
   bool WaitFor(const std::string &text);
+  // The terminal's modes are those it had when it was made (the door has put them back).
+  bool TermiosAsFound() const;
 
 private:
   void ReadAll();
 
   int master_ = -1, slave_ = -1;
-  std::atomic<bool> stop_{false};
+  int stopRead_ = -1, stopWrite_ = -1; // the destructor wakes the reader through this pipe
+  termios found_{};
   std::mutex mutex_;
   std::condition_variable drawn_;
   std::string output_;
