@@ -76,11 +76,6 @@ void DoorFixture::SetEnv(const std::string &name, const std::string &value) {
   setenv(name.c_str(), value.c_str(), 1);
 }
 
-void DoorFixture::UnsetEnv(const std::string &name) {
-  RememberEnv(name);
-  unsetenv(name.c_str());
-}
-
 void DoorFixture::Write(const std::string &name, const std::string &bytes) const {
   std::filesystem::create_directories(std::filesystem::path(PathOf(name)).parent_path());
   WriteFileBytes(PathOf(name), bytes);

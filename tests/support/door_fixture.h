@@ -36,7 +36,6 @@ public:
   void SetCommandTail(const std::string &tail);
   // Environment variables for this test only; the values found are put back afterwards.
   void SetEnv(const std::string &name, const std::string &value);
-  void UnsetEnv(const std::string &name);
 
   // Files in the working directory.
   const std::string &Dir() const { return dir_.Path(); }

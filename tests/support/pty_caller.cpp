@@ -21,7 +21,7 @@ namespace testsupport {
 
 namespace {
 
-std::chrono::milliseconds gPatience{60000};
+constexpr std::chrono::milliseconds kPatience{60000};
 
 int RemainingMillis(std::chrono::steady_clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -96,8 +96,6 @@ std::vector<char *> Pointers(std::vector<std::string> &texts) {
 
 } // namespace
 
-void PtyCaller::SetPatience(std::chrono::milliseconds patience) { gPatience = patience; }
-
 std::string DoorBinary() { return HATCHWAY_BINARY; }
 
 PtyCaller::PtyCaller(const CallerOptions &options) {
@@ -168,7 +166,7 @@ bool PtyCaller::ReadSome(std::chrono::steady_clock::time_point deadline) {
 }
 
 size_t PtyCaller::After(std::string_view text, size_t from) {
-  const auto deadline = std::chrono::steady_clock::now() + gPatience;
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
   for (;;) {
     if (const size_t at = output_.find(text, from); at != std::string::npos) {
       return at + text.size();
@@ -197,7 +195,7 @@ void PtyCaller::HangUp() {
 }
 
 int PtyCaller::WaitForExit() {
-  const auto deadline = std::chrono::steady_clock::now() + gPatience;
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
   while (ReadSome(deadline) && std::chrono::steady_clock::now() < deadline) {
   }
   if (!reaped_) {

@@ -52,8 +52,6 @@ public:
   // The terminal modes of the door's line as they are now; false when they cannot be read.
   bool LineModes(struct termios &modes) const;
 
-  static void SetPatience(std::chrono::milliseconds patience);
-
 private:
   // Reads what is there, waiting up to the deadline for something; false at end of output.
   bool ReadSome(std::chrono::steady_clock::time_point deadline);
