@@ -12,13 +12,12 @@ namespace {
 
 using testsupport::At;
 using testsupport::CallerTerminal;
+using testsupport::kAnsiColour;
+using testsupport::kAnsiNoColour;
+using testsupport::kLocalCall;
+using testsupport::kPlainTerminal;
 using testsupport::kReset;
 using testsupport::Sgr;
-
-const CallerTerminal kAnsiColour{};
-const CallerTerminal kAnsiNoColour{-1, 0, 0, -1};
-const CallerTerminal kPlainTerminal{0, -1, 0, -1};
-const CallerTerminal kLocalCall{-1, -1, 1, -1};
 
 const std::string kWhite = Sgr("1;37;40");
 const std::string kBlinkWhite = Sgr("1;37;40") + Sgr("5;37;40");

@@ -15,14 +15,13 @@ namespace {
 
 using testsupport::At;
 using testsupport::CallerTerminal;
+using testsupport::kAnsiColour;
+using testsupport::kAnsiNoColour;
+using testsupport::kPlainTerminal;
 using testsupport::kReset;
 using testsupport::ScreenText;
 using testsupport::Sgr;
 using testsupport::SpanHasAttribute;
-
-const CallerTerminal kAnsiColour{};
-const CallerTerminal kAnsiNoColour{-1, 0, 0, -1};
-const CallerTerminal kPlainTerminal{0, -1, 0, -1};
 
 struct Span {
   int row, column;

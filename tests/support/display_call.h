@@ -17,6 +17,10 @@ struct CallerTerminal {
   int16_t localMode = 0;     // 1/0
   int16_t localDisplay = -1; // -1/0
 };
+inline constexpr CallerTerminal kAnsiColour{};
+inline constexpr CallerTerminal kAnsiNoColour{-1, 0, 0, -1};
+inline constexpr CallerTerminal kPlainTerminal{0, -1, 0, -1};
+inline constexpr CallerTerminal kLocalCall{-1, -1, 1, -1};
 
 class DisplayCallTest : public ::testing::Test {
 protected:
