@@ -104,12 +104,9 @@ void ShowErrorScreen(const char *message) {
   video.SetCursor(1, 1);
   platform::LocalBeep();
   int16_t attribute = 0;
-  PackAttribute(31, 4, attribute);
-  DrawBigText("ERROR!", "#", kBigRow, kBigColumn, attribute);
-  video.SetCursor(kMessageRow, kMessageColumn);
   PackAttribute(28, 0, attribute);
   console.SetAttribute(static_cast<uint8_t>(attribute));
-  console.Write(message);
+  ShowBigErrorMessage(message);
   console.SetAttribute(kBrightWhite);
   console.Write("  Aborting.......\r\n");
   DelaySecondsOrKey(2);
@@ -127,6 +124,14 @@ void ReleasePort() {
 }
 
 } // namespace
+
+void ShowBigErrorMessage(const std::string &message) {
+  int16_t attribute = 0;
+  PackAttribute(31, 4, attribute);
+  DrawBigText("ERROR!", "#", kBigRow, kBigColumn, attribute);
+  platform::Video().SetCursor(kMessageRow, kMessageColumn);
+  platform::Console().Write(message);
+}
 
 const char *ErrorMessage(int16_t number) {
   for (const ErrorText &entry : kErrorTable)

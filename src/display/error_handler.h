@@ -6,6 +6,11 @@
 // Never returns: ends the process with exit code 0, or the code SetExitCode stored.
 [[noreturn]] void DoorErrorHandler(int16_t &number, int16_t &location);
 
+// The big "ERROR!" in blinking bright white on red at row 8, column 20 and the message at row 20,
+// column 20 in the local console's colour; the screen is cleared and the beep given by the
+// caller, in its own order. Start-up and the end of call show their failures with it too.
+void ShowBigErrorMessage(const std::string &message);
+
 // The message of the error table for a number; "Undefined error" for any other.
 const char *ErrorMessage(int16_t number);
 

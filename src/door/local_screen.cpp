@@ -30,11 +30,3 @@ void ShowStopMessage(const std::string &message) {
   LocalText(message);
   DelaySecondsOrKey(4);
 }
-
-void ShowBigErrorMessage(const std::string &message) {
-  int16_t attribute = 0;
-  PackAttribute(31, 4, attribute);
-  DrawBigText("ERROR!", "#", 8, 20, attribute);
-  LocalAt(20, 20);
-  LocalText(message);
-}

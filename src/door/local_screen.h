@@ -14,6 +14,3 @@ void LocalLine(const std::string &text); // the text and a line end
 // The stop screen of a missing drop file and of a reader's stop: the screen cleared, a beep,
 // the message in light red on black at row 19, column 20, a 4-second pause a local key ends.
 void ShowStopMessage(const std::string &message);
-// The big "ERROR!" in blinking bright white on red at row 8, column 20 and the message at row 20,
-// column 20 (the screen is cleared and the beep given by the caller, in its own order).
-void ShowBigErrorMessage(const std::string &message);

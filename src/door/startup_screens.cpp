@@ -1,5 +1,6 @@
 #include "door/startup_screens.h"
 
+#include "display/error_handler.h"
 #include "display/machine.h"
 #include "door/hatchway.h"
 #include "door/local_screen.h"
