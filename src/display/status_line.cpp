@@ -2,12 +2,12 @@
 #include "display/status_line.h"
 
 #include "display/status_cells.h"
+#include "dropfile/clock_text.h"
 #include "dropfile/drop_info.h"
-#include "platform/clock.h"
+#include "dropfile/drop_rules.h"
 #include "state/state.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 
 namespace {
@@ -18,11 +18,6 @@ constexpr int kClockSetBackMinutes = 60;
 int16_t ToInt16(int64_t value) {
   return static_cast<int16_t>(std::clamp<int64_t>(value, std::numeric_limits<int16_t>::min(),
                                                   std::numeric_limits<int16_t>::max()));
-}
-
-int MinuteOfDay() {
-  const platform::LocalDateTime now = platform::CurrentClock().Now();
-  return now.hour * 60 + now.minute;
 }
 
 // Minutes from `from` to `now`, both minutes of the day. A span that has passed midnight gains a
@@ -36,7 +31,7 @@ int MinutesSince(int from, int now) {
 }
 
 void UpdateTimeCounters() {
-  int now = MinuteOfDay();                                                       // 1
+  int now = CurrentMinuteOfDay();                                                // 1
   DropInfo.minutesInDoor = ToInt16(MinutesSince(DropInfo.doorStartMinute, now)); // 2, 3
   DropInfo.minutesUsed = ToInt16(MinutesSince(DropInfo.logonMinute, now));       // 4
   int64_t left = int64_t{DropInfo.minutesLeft} - DropInfo.timeAdjust - DropInfo.minutesInDoor; // 5
@@ -51,13 +46,6 @@ int64_t SecurityChange() {
     statusLevelBaseTaken = 1;
   }
   return int64_t{DropInfo.securityLevel} - statusLevelBase;
-}
-
-std::string ClockText() {
-  const platform::LocalDateTime now = platform::CurrentClock().Now();
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d", now.hour % 100, now.minute % 100);
-  return text;
 }
 
 // Above 999 at column 70 in four places, else at column 71 in three: it ends in column 73.
@@ -113,7 +101,7 @@ void PutCounterRow(int64_t securityChange) { // 5
                 attr);
   PutStatusText(row, 60, "HOME=Help", attr);
   PutMinutes(row, DropInfo.timeLeft);
-  PutStatusText(row, 75, ClockText(), attr);
+  PutStatusText(row, 75, LeftText(CurrentTimeText(), 5), attr); // HH:MM
 }
 
 } // namespace
