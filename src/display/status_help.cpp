@@ -25,8 +25,7 @@ void DrawKeyHelp() {
   BeginStatusRows(); // 2
   platform::Video().SetCursor(kStatusTop, 1);
   const int column = PutNodeField(); // 3
-  const bool pcboard = DropFileKind == 1 || DropFileKind == 2;
-  PutStatusText(kStatusTop, column, pcboard ? kPcboardKeys : kOtherKeys, StatusAttribute());
+  PutStatusText(kStatusTop, column, PcboardCall() ? kPcboardKeys : kOtherKeys, StatusAttribute());
   PutStatusText(kStatusBottom, 1, kFunctionKeys, StatusAttribute()); // 4
   PutToggle(12, DropInfo.printerOn);                                 // 5
   PutToggle(24, DropInfo.pageBell);

@@ -5,6 +5,7 @@
 #include "dropfile/clock_text.h"
 #include "dropfile/drop_info.h"
 #include "dropfile/drop_rules.h"
+#include "dropfile/getsys.h"
 #include "state/state.h"
 
 #include <algorithm>
@@ -81,7 +82,7 @@ void PutIdentityRow() {
   const int centred = (79 - static_cast<int>(title.size())) / 2;
   PutStatusText(kStatusTop, column > centred ? column + 2 : centred, title, attr);
   PutMinutes(kStatusTop, DropInfo.minutesUsed); // 4
-  if (DropFileKind == 1 || DropFileKind == 2)
+  if (PcboardCall())
     PutStatusText(kStatusTop, 74, DropInfo.pcbSysopFlag, SysopFlagAttribute());
   PutStatusText(kStatusTop, 75, DropInfo.logonTime, attr);
 }
@@ -105,6 +106,8 @@ void PutCounterRow(int64_t securityChange) { // 5
 }
 
 } // namespace
+
+bool PcboardCall() { return DropFileKind == kDropPcboardSys || DropFileKind == kDropUsersSys; }
 
 void DrawStatusLine() {
   UpdateTimeCounters();

@@ -3,3 +3,6 @@
 
 void DrawStatusLine();
 void ToggleStatusHelp();
+// The call came with a PCBoard drop file (PCBOARD.SYS or USERS.SYS): only these have the
+// one-character sysop flag, and their key help names the PCBoard keys.
+bool PcboardCall();

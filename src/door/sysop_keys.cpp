@@ -64,10 +64,9 @@ KeyOutcome StartChat() {
   return KeyOutcome::GoOn;
 }
 
-// The one-character sysop flag exists only in the PCBoard drop files (kinds 1 and 2); the status
-// line is redrawn for every kind.
+// The status line is redrawn for every kind of call, with the flag or without it.
 KeyOutcome SwitchPcbSysopFlag(const char *letter) {
-  if (DropFileKind == 1 || DropFileKind == 2)
+  if (PcboardCall())
     DropInfo.pcbSysopFlag = DropInfo.pcbSysopFlag == letter ? " " : letter;
   if (DropInfo.localDisplay == -1)
     DrawStatusLine();
