@@ -1,6 +1,7 @@
 // Showing files: the paged text/ANSI display and the raw block display.
 #include "door/hatchway.h"
 #include "door/input_wait.h"
+#include "door/key_intake.h"
 #include "door/supervision.h"
 #include "dropfile/drop_rules.h"
 #include "display/display.h"
@@ -202,8 +203,8 @@ void WaitForAbortKey() {
   for (;;) {
     DoorTimeCheck(lastKeyTime);
     DoorGetKey(); // carrier test and one received byte; in local mode the local key
-    if (doorStarted == 0 && callEnded == 1) {
-      return; // the input gate is closed: nobody is left to answer
+    if (InputGateClosed()) {
+      return; // nobody is left to answer
     }
     if (CallerOnLine()) {
       if (inputText.size() == 1 && IsAbortByte(static_cast<uint8_t>(inputText[0]))) {

@@ -101,8 +101,7 @@ void DoorTimeCheck(int32_t &lastKey) {
   if (lastKey < 1)
     lastKey = SecondsOfDay();
   int32_t idle = SecondsBetween(lastKey, SecondsOfDay());
-  if (keyboardTimeout < 60)
-    keyboardTimeout = 300;
+  keyboardTimeout = static_cast<int16_t>(EffectiveKeyboardTimeout());
   if (idle > keyboardTimeout)
     EndForKeyboardTimeout();
   if (DropInfo.timeLeft < 2)
