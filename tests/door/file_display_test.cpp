@@ -10,6 +10,7 @@
 
 namespace {
 
+using doortest::StartRemoteCall;
 using testsupport::DoorFixture;
 
 std::string NumberedLines(int count) {
@@ -18,14 +19,6 @@ std::string NumberedLines(int count) {
     bytes += "line " + std::string(i < 10 ? "0" : "") + std::to_string(i) + "\r\n";
   }
   return bytes;
-}
-
-// A remote DOOR.SYS call on the memory line, with ANSI, as the survey runs it.
-void StartRemoteCall(DoorFixture &door) {
-  doortest::StartCall(door, "DOOR.SYS", doortest::GoldenDoorSys());
-  DropInfo.ansiTerminal = -1;
-  DropInfo.localDisplay = -1;
-  door.TakeSent();
 }
 
 void ShowFile(DoorFixture &door, std::string name, int16_t pauseAtEnd, int16_t displayMode) {

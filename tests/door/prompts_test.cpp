@@ -11,13 +11,8 @@
 
 namespace {
 
+using doortest::StartRemoteCall;
 using testsupport::DoorFixture;
-
-void StartRemoteCall(DoorFixture &door, int16_t ansi = -1) {
-  doortest::StartCall(door, "DOOR.SYS", doortest::GoldenDoorSys());
-  DropInfo.ansiTerminal = ansi;
-  door.TakeSent();
-}
 
 bool Has(const std::string &sent, const std::string &text) {
   return sent.find(text) != std::string::npos;

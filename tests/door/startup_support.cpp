@@ -1,6 +1,7 @@
 #include "startup_support.h"
 
 #include "door/hatchway.h"
+#include "dropfile/drop_info.h"
 #include "state/state.h"
 #include "support/drop_files.h"
 
@@ -40,6 +41,13 @@ void StartCall(testsupport::DoorFixture &door, const std::string &dropName,
   door.SetCommandTail(tail);
   SetIdentity();
   ASSERT_EQ(door.Run(DoorStart), std::nullopt);
+}
+
+void StartRemoteCall(testsupport::DoorFixture &door, int16_t ansi) {
+  StartCall(door, "DOOR.SYS", GoldenDoorSys());
+  DropInfo.ansiTerminal = ansi;
+  DropInfo.localDisplay = -1;
+  door.TakeSent();
 }
 
 } // namespace doortest

@@ -23,5 +23,9 @@ std::string Configuration(const std::string &dropPath, const std::vector<std::st
 void StartCall(testsupport::DoorFixture &door, const std::string &dropName,
                const std::string &dropBytes, const std::string &tail = "ASK.CFG");
 void SetIdentity();
+// A remote DOOR.SYS call (the golden file) started on the memory line with the local display on
+// and the caller's ANSI flag as given (the survey takes every caller to have ANSI), what the
+// start sent already taken.
+void StartRemoteCall(testsupport::DoorFixture &door, int16_t ansi = -1);
 
 } // namespace doortest
