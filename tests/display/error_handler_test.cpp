@@ -43,7 +43,10 @@ public:
       ::dup2(file_, fd);
     }
   }
-  ~StdioCapture() { Restore(); }
+  ~StdioCapture() {
+    Restore();
+    ::close(file_);
+  }
   std::string Text() {
     Restore();
     return testsupport::ReadFileBytes(path_);
