@@ -8,9 +8,11 @@
 #include <string_view>
 
 // How long a node waits for a lock another node holds before it gives up, and how long it
-// sleeps between tries. A node holds the locks only for one write to each file.
+// sleeps between tries. A node holds the locks only for one write to each file, some
+// microseconds: a try every millisecond finds them free again at once, where one every 10 ms
+// left 16 busy nodes queueing for 40 ms at a time.
 constexpr int64_t kLockPatienceMicros = 5'000'000;
-constexpr int64_t kLockRetryMicros = 10'000;
+constexpr int64_t kLockRetryMicros = 1'000;
 
 // Takes a whole-file lock, trying again until the patience runs out: a lock another node holds
 // is that node's write of a few bytes, not a reason to end this call. Past the patience: fatal
