@@ -58,6 +58,29 @@ TEST(LineRestore, SignalsFromTheBbsEndTheCallWithTheLineAsFound) {
   }
 }
 
+// A LOCAL run draws its screen on its own terminal: a signal ends it with that terminal as found.
+TEST(LineRestore, SignalsEndALocalRunWithItsTerminalAsFound) {
+  const termios found = FreshLineModes();
+  for (int sig : {SIGHUP, SIGTERM}) {
+    SCOPED_TRACE(sig);
+    SurveyDoor door({"Question 1: what do you say?"});
+    testsupport::CallerOptions options;
+    options.workDir = door.Path();
+    options.arguments = {"LOCAL"};
+    options.environment = {{"TERM", "xterm-256color"}};
+    options.cookedLine = true;
+    PtyCaller caller(options);
+    ASSERT_TRUE(caller.WaitFor("what do you say?"));
+    termios during{};
+    ASSERT_TRUE(caller.LineModes(during));
+    EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u) << "the console reads keys one by one";
+    ASSERT_EQ(kill(caller.Pid(), sig), 0);
+    EXPECT_EQ(caller.WaitForExit(), 0);
+    ExpectModesAsFound(caller, found);
+    EXPECT_FALSE(std::filesystem::exists(door / "HATCHWAY.ERR"));
+  }
+}
+
 // A fatal error: the log line, no write-back, nothing of it to the caller (standard error is the
 // caller's line here), and the line put back.
 TEST(LineRestore, AFatalErrorLeavesTheLineAsFoundAndTellsTheCallerNothing) {
