@@ -36,10 +36,4 @@ void DisplayCallTest::UseTerminal(const CallerTerminal &terminal) {
   DropInfo.localDisplay = terminal.localDisplay;
 }
 
-std::string Sgr(const std::string &parameters) { return "\x1b[" + parameters + "m"; }
-
-std::string At(int row, int column) {
-  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "f";
-}
-
 } // namespace testsupport

@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/clock.h"
 #include "platform/line_memory.h"
+#include "support/ansi.h" // the expected bytes are built with its pieces
 
 #include <gtest/gtest.h>
 
@@ -32,10 +33,5 @@ protected:
   platform::FakeClock clock;
   platform::MemoryLine line;
 };
-
-// ANSI pieces for expected caller bytes.
-std::string Sgr(const std::string &parameters); // ESC [ parameters m
-std::string At(int row, int column);            // ESC [ row ; column f
-inline const std::string kReset = "\x1b[0m";
 
 } // namespace testsupport
