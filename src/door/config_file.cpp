@@ -1,5 +1,6 @@
 #include "door/config_file.h"
 
+#include "door/drop_kind.h"
 #include "door/hatchway.h"
 #include "dropfile/drop_info.h"
 #include "dropfile/drop_rules.h"
@@ -67,6 +68,11 @@ std::string DropPathFromLine(std::string_view line) {
     ReplaceFirst(path, token, platform::GetEnv(std::string(name)));
   }
   return path;
+}
+
+int FrameworkLineCount(std::string_view firstLine) {
+  const DropKindRow *kind = FindDropKind(DropPathFromLine(firstLine));
+  return kind != nullptr && kind->before == ReadGtuserLines ? 6 : 4;
 }
 
 void ReadFrameworkLines() {

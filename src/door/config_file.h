@@ -14,6 +14,10 @@ void ReadFrameworkLines();
 // it was. Both end up at least 1.
 void ReadGtuserLines();
 
+// How many lines start-up reads for a configuration whose line 1 is `firstLine`: 6 when it
+// names a GTUSER.BBS, else 4. The application's own items follow them.
+int FrameworkLineCount(std::string_view firstLine);
+
 // Line 1 as the drop-file path: trimmed, upper-cased, then %PCBDRIVE%, %PCBDIR%, %PCBNODE% and
 // %WCNODEID% replaced in that order, each at its first occurrence only, by the environment
 // variable's value exactly as it is held (an unset variable inserts nothing).

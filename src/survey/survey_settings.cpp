@@ -1,7 +1,9 @@
 // The survey's four colour items, read from the configuration file after the framework's lines.
 #include "survey/askwell.h"
+
 #include "display/machine.h"
 #include "door/command_tail.h"
+#include "door/config_file.h"
 #include "door/hatchway.h"
 #include "dropfile/drop_rules.h"
 #include "platform/files.h"
@@ -60,7 +62,7 @@ private:
 };
 
 // A LOCAL run opens no configuration file; when the first word names one that can be read, its
-// items are used all the same, after its 4 framework lines (6 for a GTUSER.BBS call).
+// items are used all the same, after the lines start-up would have read.
 void ReadLocalConfiguration() {
   const std::string path = ParseCommandTail(platform::CommandTail()).configPath;
   if (path.empty() || FileCanOpen(path) == 0) {
@@ -71,9 +73,8 @@ void ReadLocalConfiguration() {
   if (!file.ReadLine(line)) {
     return;
   }
-  const std::string dropFile = UpperCase(StripBlanks(line));
-  const bool gtuser = dropFile.ends_with("GTUSER.BBS");
-  for (int skipped = 1; skipped < (gtuser ? 6 : 4); ++skipped) {
+  const int frameworkLines = FrameworkLineCount(line);
+  for (int skipped = 1; skipped < frameworkLines; ++skipped) {
     if (!file.ReadLine(line)) {
       return;
     }
