@@ -1,5 +1,6 @@
 #include "display/error_handler.h"
 
+#include "display/local_copy.h"
 #include "display/machine.h"
 #include "display/serial.h"
 #include "dropfile/drop_info.h"
@@ -45,7 +46,6 @@ constexpr std::array kErrorTable = {
 
 constexpr const char *kLogName = "HATCHWAY.ERR";
 constexpr const char *kHandlerMiddle = " in Line";
-constexpr int kTextRows = 23;
 constexpr int16_t kBigRow = 8, kBigColumn = 20;
 constexpr int kMessageRow = 20, kMessageColumn = 20;
 constexpr uint8_t kBrightWhite = 15;
@@ -99,8 +99,8 @@ void ShowErrorScreen(const char *message) {
   // The handler owns the screen now: a sequence cut short by the failure must not swallow the
   // message, and a window left open by the status line must not move it.
   console.Reset();
-  video.SetWindow(1, kTextRows);
-  video.ClearRows(1, kTextRows, 7);
+  UseTextWindow();
+  video.ClearRows(kTextTop, kTextBottom, 7);
   video.SetCursor(1, 1);
   platform::LocalBeep();
   int16_t attribute = 0;

@@ -5,6 +5,7 @@
 #include "door/supervision.h"
 #include "dropfile/drop_rules.h"
 #include "display/display.h"
+#include "display/local_copy.h"
 #include "display/machine.h"
 #include "display/serial.h"
 #include "dropfile/drop_info.h"
@@ -92,7 +93,7 @@ void ShowAnimated(const std::string &name) {
   if (CallerOnLine()) {
     SerialSend(joined.bytes + std::string(1, '\0'));
   }
-  cursorRow = static_cast<int16_t>(std::clamp(joined.lines, 1, 23));
+  cursorRow = static_cast<int16_t>(std::clamp(joined.lines, kTextTop, kTextBottom));
 }
 
 // The caller's copy of a page's lines goes out in one send before the page prompt (and at the
@@ -110,7 +111,7 @@ void ShowPlainLine(const std::string &line, int16_t displayMode, std::string &pe
     pending += line;
     pending += std::string_view("\0\r\n", 3);
   }
-  cursorRow = static_cast<int16_t>(std::min(cursorRow + 1, 23));
+  cursorRow = static_cast<int16_t>(std::min(cursorRow + 1, kTextBottom));
   cursorColumn = 1;
 }
 
@@ -226,7 +227,7 @@ void WaitForAbortKey() {
 // when the display ends in a fatal error.
 struct FullScreenWindow {
   FullScreenWindow() { platform::Video().SetWindow(1, 25); }
-  ~FullScreenWindow() { platform::Video().SetWindow(1, 23); }
+  ~FullScreenWindow() { UseTextWindow(); }
   FullScreenWindow(const FullScreenWindow &) = delete;
   FullScreenWindow &operator=(const FullScreenWindow &) = delete;
 };

@@ -6,12 +6,11 @@
 #include "platform/video_memory.h"
 
 namespace {
-constexpr int16_t kTextRows = 23;
 constexpr uint8_t kClearAttribute = 7;
 } // namespace
 
 void LocalClearScreen() {
-  platform::Video().ClearRows(1, kTextRows, kClearAttribute);
+  platform::Video().ClearRows(kTextTop, kTextBottom, kClearAttribute);
   platform::Video().SetCursor(1, 1);
 }
 

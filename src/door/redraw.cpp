@@ -26,6 +26,11 @@ CellColours ColoursOf(uint8_t attribute) {
   return c;
 }
 
+// The saved word of a cell: attribute x 256 + character.
+uint16_t CellAt(const SavedScreen &cells, int row, int column) {
+  return static_cast<uint16_t>(cells[static_cast<size_t>((row - 1) * 80 + column - 1)]);
+}
+
 void WriteRun(std::string &run, const CellColours &c, int16_t newLine) {
   DoorPrint(run, c.fore, c.back, c.blink, 0, 0, 0, newLine, 0, 0, 0);
 }
@@ -39,8 +44,7 @@ void PutTextAreaBack(const SavedScreen &cells) {
   platform::VideoMemory &video = platform::Video();
   for (int row = 1; row <= 23; ++row)
     for (int column = 1; column <= 80; ++column) {
-      const auto cell =
-          static_cast<uint16_t>(cells[static_cast<size_t>((row - 1) * 80 + column - 1)]);
+      const uint16_t cell = CellAt(cells, row, column);
       video.WriteCell(row, column, static_cast<uint8_t>(cell & 0xFF),
                       static_cast<uint8_t>(cell >> 8));
     }
@@ -59,8 +63,7 @@ void RedrawSavedScreen(SavedScreen &cells) {
   CellColours current = previous;
   for (int row = 1; row <= 23; ++row) {
     for (int column = 1; column <= 80; ++column) {
-      const auto cell =
-          static_cast<uint16_t>(cells[static_cast<size_t>((row - 1) * 80 + column - 1)]);
+      const uint16_t cell = CellAt(cells, row, column);
       const auto character = static_cast<char>(cell & 0xFF);
       current = ColoursOf(static_cast<uint8_t>(cell >> 8));
       if (current == previous) {
