@@ -64,6 +64,11 @@ std::vector<std::string> SplitPath(const std::string &path) {
   return parts;
 }
 
+// `dir` and one more part of a path below it ("" is the working directory).
+std::string JoinPart(const std::string &dir, const std::string &part) {
+  return dir.empty() || dir.back() == '/' ? dir + part : dir + '/' + part;
+}
+
 // Backslashes to slashes; a drive letter to HATCHWAY_DRIVE_<letter> or nothing.
 std::string LinuxForm(std::string_view dosName) {
   std::string path(dosName);
@@ -162,17 +167,14 @@ std::string ResolveDosPath(std::string_view dosName) {
   for (const std::string &part : SplitPath(path)) {
     std::string dir = resolved.empty() ? "." : resolved;
     std::string name = part;
-    if (searching && part != "." && part != ".." &&
-        !Exists((resolved.empty() ? "" : resolved) + part)) {
+    if (searching && part != "." && part != ".." && !Exists(JoinPart(resolved, part))) {
       std::string match = FindNoCase(dir, part);
       if (match.empty())
         searching = false;
       else
         name = match;
     }
-    if (!resolved.empty() && resolved.back() != '/')
-      resolved += '/';
-    resolved += name;
+    resolved = JoinPart(resolved, name);
   }
   if (path.size() > 1 && path.back() == '/')
     resolved += '/';

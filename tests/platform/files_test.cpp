@@ -43,6 +43,16 @@ TEST(DosNames, ExactMatchWinsOverOtherCase) {
   EXPECT_EQ(platform::ResolveDosPath(dir / "door.sys"), dir / "Door.Sys");
 }
 
+// Each part of a name is tested inside the directory found so far, never glued to its name: a
+// file "aX.TXT" beside the directory "a" has nothing to do with "A\X.TXT".
+TEST(DosNames, EachPartIsLookedUpInsideTheDirectoryBeforeIt) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "a");
+  WriteFileBytes(dir / "a/x.txt", "inside");
+  WriteFileBytes(dir / "aX.TXT", "beside");
+  EXPECT_EQ(platform::ResolveDosPath(dir.Path() + "/A/X.TXT"), dir / "a/x.txt");
+}
+
 TEST(DosNames, NewFileKeepsItsNameInsideFoundDirectories) {
   TempDir dir;
   std::filesystem::create_directories(dir / "doors");
