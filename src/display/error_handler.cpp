@@ -11,6 +11,7 @@
 #include "platform/line.h"
 #include "platform/process.h"
 #include "platform/video_memory.h"
+#include "state/state.h"
 
 #include <array>
 #include <cerrno>
@@ -80,12 +81,15 @@ bool AppendToLog(const std::string &line, std::string &why) {
 }
 
 // In a standard-I/O call standard error is often the caller's line, and the caller gets nothing.
-// Until the call is known to be local, standard input and output may be that line too.
+// Before that line is open, standard input and output stand for it; in a local run or a call on
+// a serial device they are the BBS's own.
 bool StderrReachesCaller() {
   if (platform::IsCallerLineFd(STDERR_FILENO))
     return true;
-  return DropInfo.localMode == 0 && (platform::SameFile(STDERR_FILENO, STDIN_FILENO) ||
-                                     platform::SameFile(STDERR_FILENO, STDOUT_FILENO));
+  if (DropInfo.localMode != 0 || fossilMode != 1)
+    return false;
+  return platform::SameFile(STDERR_FILENO, STDIN_FILENO) ||
+         platform::SameFile(STDERR_FILENO, STDOUT_FILENO);
 }
 
 void TellSysop(const std::string &text) {

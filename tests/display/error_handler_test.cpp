@@ -8,6 +8,7 @@
 #include "platform/line.h"
 #include "platform/process.h"
 #include "platform/video_memory.h"
+#include "state/state.h"
 #include "support/door_fixture.h"
 #include "support/screen.h"
 #include "support/temp_dir.h"
@@ -245,22 +246,30 @@ TEST(ErrorHandler, TheSysopIsToldAfterTheEndHooks) {
 TEST(ErrorHandler, StandardErrorOnTheCallersLineIsLeftSilent) {
   struct Case {
     const char *name;
-    int16_t localMode;
+    int16_t localMode, fossil;
     std::vector<int> sharing; // descriptors on the same file as standard error
     bool rememberedLine;      // the open line's descriptors are that file
     bool told;
   };
   const Case cases[] = {
-      {"the open line", 0, {}, true, false},
-      {"a standard-I/O call before its line opened", 0, {STDOUT_FILENO}, false, false},
-      {"input shared before the call is known local", 0, {STDIN_FILENO}, false, false},
-      {"a local run on its own terminal", 1, {STDIN_FILENO, STDOUT_FILENO}, false, true},
-      {"a remote call whose standard error is elsewhere", 0, {}, false, true},
+      {"the open line", 0, 1, {}, true, false},
+      {"a standard-I/O call before its line opened", 0, 1, {STDOUT_FILENO}, false, false},
+      {"its input shared", 0, 1, {STDIN_FILENO}, false, false},
+      {"a serial-device call from the BBS's terminal",
+       0,
+       0,
+       {STDIN_FILENO, STDOUT_FILENO},
+       false,
+       true},
+      {"a serial device that is standard error", 0, 0, {}, true, false},
+      {"a local run on its own terminal", 1, 0, {STDIN_FILENO, STDOUT_FILENO}, false, true},
+      {"a standard-I/O call whose standard error is elsewhere", 0, 1, {}, false, true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     DoorFixture door;
     DropInfo.localMode = c.localMode;
+    fossilMode = c.fossil;
     std::filesystem::create_directory(door.PathOf("HATCHWAY.ERR"));
     std::vector<int> fds = c.sharing;
     fds.push_back(STDERR_FILENO);
