@@ -8,6 +8,7 @@
 #include "platform/process.h"
 #include "platform/video_memory.h"
 #include "state/state.h"
+#include "support/pc_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +25,14 @@ struct NamedKey {
   uint8_t scan;
 };
 constexpr std::array<NamedKey, 23> kNamedKeys{{
-    {"F1", 0x3B}, {"F2", 0x3C}, {"F3", 0x3D}, {"F4", 0x3E}, {"F5", 0x3F},
-    {"F6", 0x40}, {"F7", 0x41}, {"F8", 0x42}, {"F9", 0x43}, {"F10", 0x44},
-    {"HOME", 0x47}, {"UP", 0x48}, {"PGUP", 0x49}, {"LEFT", 0x4B}, {"RIGHT", 0x4D},
-    {"END", 0x4F}, {"DOWN", 0x50}, {"PGDN", 0x51}, {"INS", 0x52}, {"DEL", 0x53},
-    {"CTRL-RIGHT", 0x74}, {"ALT-X", 0x2D}, {"ALT-N", 0x31},
+    {"F1", scan::kF1},      {"F2", scan::kF2},      {"F3", scan::kF3},
+    {"F4", scan::kF4},      {"F5", scan::kF5},      {"F6", scan::kF6},
+    {"F7", scan::kF7},      {"F8", scan::kF8},      {"F9", scan::kF9},
+    {"F10", scan::kF10},    {"HOME", scan::kHome},  {"UP", scan::kUp},
+    {"PGUP", scan::kPgUp},  {"LEFT", scan::kLeft},  {"RIGHT", scan::kRight},
+    {"END", scan::kEnd},    {"DOWN", scan::kDown},  {"PGDN", scan::kPgDn},
+    {"INS", scan::kIns},    {"DEL", scan::kDel},    {"CTRL-RIGHT", scan::kCtrlRight},
+    {"ALT-X", scan::kAltX}, {"ALT-N", scan::kAltN},
 }};
 
 int HexDigit(char c) {

@@ -2,6 +2,7 @@
 // remote DOOR.SYS call started on the memory line, and the local keys a sysop presses.
 #pragma once
 #include "support/door_fixture.h"
+#include "support/pc_keys.h" // the keys the sysop presses
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,6 @@
 #include <string>
 
 namespace testsupport {
-
-// Scan codes of the sysop's extended keys.
-namespace scan {
-constexpr uint8_t kF3 = 0x3D, kF4 = 0x3E, kF5 = 0x3F, kF7 = 0x41, kF8 = 0x42, kF9 = 0x43;
-constexpr uint8_t kF10 = 0x44, kHome = 0x47, kUp = 0x48, kPgUp = 0x49, kLeft = 0x4B;
-constexpr uint8_t kRight = 0x4D, kDown = 0x50, kPgDn = 0x51, kIns = 0x52, kDel = 0x53;
-constexpr uint8_t kCtrlRight = 0x74, kAltX = 0x2D, kAltN = 0x31;
-} // namespace scan
 
 class SysopCall : public ::testing::Test {
 protected:
