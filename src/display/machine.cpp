@@ -34,25 +34,23 @@ int64_t DelayDeadline(int16_t seconds) {
   return MicrosOfTick(TicksAt(platform::NowMicros()) + count * kTicksPerSecond);
 }
 
+// `wakeOnKey`: the source whose input ends the pause early, nullptr for none.
+void Pause(int16_t seconds, platform::WaitSource *wakeOnKey) {
+  if (seconds == 0)
+    return;
+  platform::SleepUntil(DelayDeadline(seconds), wakeOnKey);
+  platform::RefreshSysopConsole();
+}
+
 std::string UpToNul(const std::string &name) { return name.substr(0, name.find('\0')); }
 
 } // namespace
 
 int64_t TimerTicks() { return TicksAt(platform::NowMicros()); }
 
-void DelaySeconds(int16_t seconds) {
-  if (seconds == 0)
-    return;
-  platform::SleepUntil(DelayDeadline(seconds));
-  platform::RefreshSysopConsole();
-}
+void DelaySeconds(int16_t seconds) { Pause(seconds, nullptr); }
 
-void DelaySecondsOrKey(int16_t seconds) {
-  if (seconds == 0)
-    return;
-  platform::SleepUntil(DelayDeadline(seconds), &platform::Keyboard());
-  platform::RefreshSysopConsole();
-}
+void DelaySecondsOrKey(int16_t seconds) { Pause(seconds, &platform::Keyboard()); }
 
 int16_t FileExists(const std::string &name) {
   std::string plain = UpToNul(name);
