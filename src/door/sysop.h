@@ -20,10 +20,6 @@ void DoorAnsiMusic(std::string &music);
 // ---- Hot keys (sysop_keys.cpp) --------------------------------------------------------------
 // Adds the sysop's rows to the local key dispatch of the line input; start-up calls it.
 void InstallSysopKeys();
-// F9: the local display off (screen cleared) or on again (the status rows repainted at once).
-void SwitchLocalDisplay();
-// Ctrl-Right: doorAuthor at row 1, column 1 of the local screen only.
-void ShowAuthorLocally();
 
 // ---- What a shell or a chat interrupts, and how the input resumes (redraw.cpp) --------------
 struct InterruptedInput {

@@ -55,10 +55,6 @@ KeyOutcome ShellOut() {
   return KeyOutcome::GoOn;
 }
 KeyOutcome DropToBbs() { DoorExit("Y"); }
-KeyOutcome SwitchDisplay() {
-  SwitchLocalDisplay();
-  return KeyOutcome::GoOn;
-}
 KeyOutcome StartChat() {
   SysopChat();
   return KeyOutcome::GoOn;
@@ -75,8 +71,49 @@ KeyOutcome SwitchPcbSysopFlag(const char *letter) {
 KeyOutcome SwitchFlagX() { return SwitchPcbSysopFlag("X"); }
 KeyOutcome SwitchFlagN() { return SwitchPcbSysopFlag("N"); }
 
+// Only the status rows come back at once; the text rows fill again with later output.
+void TurnLocalDisplayOn() {
+  auto &video = platform::Video();
+  DropInfo.localDisplay = -1;
+  video.SetWindow(1, 25);
+  video.ClearRows(24, 25, 0x70);
+  platform::Console().SetAttribute(0x07);
+  video.SetWindow(1, 23);
+  video.SetCursor(1, 1);
+  video.SetCursorVisible(true);
+  DrawStatusLine();
+}
+
+void TurnLocalDisplayOff() {
+  auto &video = platform::Video();
+  DropInfo.localDisplay = 0;
+  video.SetWindow(1, 25);
+  platform::Console().SetAttribute(0x07);
+  video.SetCursor(1, 1);
+  video.SetCursorVisible(false);
+  video.ClearWindow(0x07);
+}
+
+// F9: the local display off (screen cleared) or on again.
+KeyOutcome SwitchDisplay() {
+  if (DropInfo.localDisplay == 0)
+    TurnLocalDisplayOn();
+  else
+    TurnLocalDisplayOff();
+  return KeyOutcome::GoOn;
+}
+
+// Ctrl-Right: doorAuthor at row 1, column 1 of the local screen only.
 KeyOutcome ShowAuthor() {
-  ShowAuthorLocally();
+  auto &video = platform::Video();
+  const int16_t row = cursorRow, column = cursorColumn;
+  const int localRow = video.CursorRow(), localColumn = video.CursorColumn();
+  LocalAt(1, 1);
+  LocalText(doorAuthor);
+  cursorRow = row;
+  cursorColumn = column;
+  // The local erase of Backspace works at the local cursor, so it must be back at the input.
+  video.SetCursor(localRow, localColumn);
   return KeyOutcome::GoOn;
 }
 
@@ -107,37 +144,3 @@ constexpr std::array<SysopKeyRow, 19> kSysopRows{{
 } // namespace
 
 void InstallSysopKeys() { AddSysopKeyRows(kSysopRows); }
-
-void SwitchLocalDisplay() {
-  auto &video = platform::Video();
-  if (DropInfo.localDisplay == 0) {
-    DropInfo.localDisplay = -1;
-    // Only the status rows come back at once; the text rows fill again with later output.
-    video.SetWindow(1, 25);
-    video.ClearRows(24, 25, 0x70);
-    platform::Console().SetAttribute(0x07);
-    video.SetWindow(1, 23);
-    video.SetCursor(1, 1);
-    video.SetCursorVisible(true);
-    DrawStatusLine();
-  } else {
-    DropInfo.localDisplay = 0;
-    video.SetWindow(1, 25);
-    platform::Console().SetAttribute(0x07);
-    video.SetCursor(1, 1);
-    video.SetCursorVisible(false);
-    video.ClearWindow(0x07);
-  }
-}
-
-void ShowAuthorLocally() {
-  auto &video = platform::Video();
-  const int16_t row = cursorRow, column = cursorColumn;
-  const int localRow = video.CursorRow(), localColumn = video.CursorColumn();
-  LocalAt(1, 1);
-  LocalText(doorAuthor);
-  cursorRow = row;
-  cursorColumn = column;
-  // The local erase of Backspace works at the local cursor, so it must be back at the input.
-  video.SetCursor(localRow, localColumn);
-}
