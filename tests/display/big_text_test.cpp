@@ -3,12 +3,14 @@
 #include "display/machine.h"
 #include "platform/video_memory.h"
 #include "support/door_fixture.h"
+#include "support/screen.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using testsupport::DoorFixture;
+using testsupport::ScreenText;
 
 constexpr uint8_t kMarker = '.';
 constexpr uint8_t kMarkerAttr = 0x07;
@@ -18,11 +20,6 @@ void FillWithMarkers() {
   for (int row = 1; row <= platform::VideoMemory::kRows; ++row)
     for (int column = 1; column <= platform::VideoMemory::kColumns; ++column)
       platform::Video().WriteCell(row, column, kMarker, kMarkerAttr);
-}
-
-std::string Span(int row, int column, int length) {
-  return platform::Video().RowText(row).substr(static_cast<size_t>(column - 1),
-                                               static_cast<size_t>(length));
 }
 
 // The door's one big text, as the sysop sees it at row 8, column 20 (markers where nothing was
@@ -94,9 +91,9 @@ TEST(DrawBigText, PixelsOffThePageAreDropped) {
   DoorFixture door;
   FillWithMarkers();
   DrawBigText("!!", "#", 22, 73, 0x0F);
-  EXPECT_EQ(Span(22, 73, 8), "...##...");
-  EXPECT_EQ(Span(22, 1, 80).substr(0, 72), std::string(72, '.')) << "nothing wrapped";
-  EXPECT_EQ(Span(25, 73, 8), "...##...") << "the fourth pixel row, on the last screen row";
+  EXPECT_EQ(ScreenText(22, 73, 8), "...##...");
+  EXPECT_EQ(ScreenText(22, 1, 80).substr(0, 72), std::string(72, '.')) << "nothing wrapped";
+  EXPECT_EQ(ScreenText(25, 73, 8), "...##...") << "the fourth pixel row, on the last screen row";
   for (int row = 1; row <= 21; ++row)
     EXPECT_EQ(platform::Video().RowText(row), std::string(80, '.')) << row;
 }
