@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-// ---- Start-up and configuration (startup.cpp) -----------------------------------------------
+// ---- Start-up, configuration (startup.cpp, drop_kind.cpp, config_file.cpp, command_tail.cpp)
 void DoorStart();
 int32_t SecondsOfDay();
 void CheckDropFile(std::string &path, int16_t &readerCode);
@@ -18,7 +18,7 @@ void CloseConfigFile();
 // same test.
 bool IsLocalRun();
 
-// ---- End of call (exit.cpp) -----------------------------------------------------------------
+// ---- End of call (exit.cpp, carrier.cpp) ---------------------------------------------------
 [[noreturn]] void DoorExit(std::string &exitMode);
 [[noreturn]] void DoorExit(const std::string &exitMode);
 void CarrierLost();
