@@ -18,27 +18,40 @@ void WaitForEnter() {
   DoorInput(80, 0, 0, 0, 0, "", 11, 0, 0, 0, 0);
 }
 
-// Shows the prompt on the bottom row, waits for Enter and, with ANSI, wipes the prompt and puts
-// the cursor back so that output goes on where it was.
+// An ANSI caller's prompt: centred on the bottom row, colour codes translated.
+void ShowAnsiPrompt(const std::string &text, int16_t foreColour, int16_t backColour) {
+  DoorPrint(text, foreColour, backColour, 0, 0, kPromptRow, 1, 0, 1, 0, 1);
+}
+
+// Any other caller's prompt: on a line of its own, in bright white.
+void ShowPlainPrompt(const std::string &text, int16_t newLine) {
+  if (cursorRow < kPromptRow) {
+    DoorNewLine(1);
+  }
+  DoorPrint(text, 15, 0, 0, 0, 0, 0, newLine, 0, 0, 0);
+}
+
+// With ANSI the prompt is wiped and the cursor put back, so that output goes on where it was.
+void WipeAnsiPrompt(int16_t row, int16_t column) {
+  DoorClearToEol(kPromptRow, 1, 0);
+  cursorRow = row;
+  cursorColumn = column;
+}
+
+// Shows the prompt on the bottom row and waits for Enter.
 void PressEnterAtBottom(const std::string &ansiText, int16_t foreColour, int16_t backColour) {
   const bool ansi = CallerHasAnsi();
   const int16_t row = cursorRow;
   const int16_t column = cursorColumn;
   if (ansi) {
     DoorClearToEol(kPromptRow, 1, 0);
-    DoorPrint(ansiText, foreColour, backColour, 0, 0, kPromptRow, 1, 0, 1, 0, 1);
+    ShowAnsiPrompt(ansiText, foreColour, backColour);
   } else {
-    if (cursorRow < kPromptRow) {
-      DoorNewLine(1);
-    }
-    DoorPrint(std::string(27, ' ') + " Press <ENTER> to Continue ", 15, 0, 0, 0, 0, 0, 0, 0, 0,
-              0);
+    ShowPlainPrompt(std::string(27, ' ') + " Press <ENTER> to Continue ", 0);
   }
   WaitForEnter();
   if (ansi) {
-    DoorClearToEol(kPromptRow, 1, 0);
-    cursorRow = row;
-    cursorColumn = column;
+    WipeAnsiPrompt(row, column);
   }
 }
 
@@ -68,22 +81,15 @@ void DoorPressEnterOrExit() {
   const int16_t row = cursorRow;
   const int16_t column = cursorColumn;
   if (ansi) {
-    DoorPrint(" Press (%}ENTER}) to Continue or (%}E}) to Exit ", 12, 0, 0, 0, kPromptRow, 1, 0,
-              1, 0, 1);
+    ShowAnsiPrompt(" Press (%}ENTER}) to Continue or (%}E}) to Exit ", 12, 0);
   } else {
-    if (cursorRow < kPromptRow) {
-      DoorNewLine(1);
-    }
-    DoorPrint(std::string(20, ' ') + "Press (ENTER) to Continue or (E) to Exit", 15, 0, 0, 0, 0,
-              0, 1, 0, 0, 0);
+    ShowPlainPrompt(std::string(20, ' ') + "Press (ENTER) to Continue or (E) to Exit", 1);
   }
   // The first printable key, or Enter, ends it; nothing is echoed.
   noNewLineOnce = 1;
   DoorInput(1, 0, 10, 0, 1, "", 11, 0, 0, 0, 0);
   if (ansi) {
-    DoorClearToEol(kPromptRow, 1, 0);
-    cursorRow = row;
-    cursorColumn = column;
+    WipeAnsiPrompt(row, column);
   }
 }
 
