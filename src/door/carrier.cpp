@@ -19,8 +19,8 @@ void CarrierLost() {
   if (DropInfo.localDisplay == -1) {
     DoorCls(0);
     LocalColour(12, 0);
-    LocalAt(10, 20);
-    LocalText("Carrier lost ...");
+    LocalCursorAt(10, 20);
+    LocalWrite("Carrier lost ...");
     LocalColour(11, 0);
     LocalLine(" Loading " + bbsName);
   }

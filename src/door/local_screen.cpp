@@ -1,7 +1,6 @@
 #include "door/local_screen.h"
 
 #include "display/machine.h"
-#include "platform/console_device.h"
 #include "platform/keyboard.h"
 #include "platform/video_memory.h"
 
@@ -11,21 +10,17 @@ constexpr uint8_t kClearAttribute = 7;
 
 void LocalClearScreen() {
   platform::Video().ClearRows(kTextTop, kTextBottom, kClearAttribute);
-  platform::Video().SetCursor(1, 1);
+  LocalCursorAt(1, 1);
 }
 
-void LocalAt(int16_t row, int16_t column) { platform::Video().SetCursor(row, column); }
-
-void LocalText(const std::string &text) { platform::Console().Write(text); }
-
 // A literal line end: these messages may come before start-up has set lineEnd.
-void LocalLine(const std::string &text) { LocalText(text + "\r\n"); }
+void LocalLine(const std::string &text) { LocalWrite(text + "\r\n"); }
 
 void ShowStopMessage(const std::string &message) {
   LocalClearScreen();
   platform::LocalBeep();
   LocalColour(12, 0);
-  LocalAt(19, 20);
-  LocalText(message);
+  LocalCursorAt(19, 20);
+  LocalWrite(message);
   DelaySecondsOrKey(4);
 }

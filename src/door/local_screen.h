@@ -1,14 +1,13 @@
-// Output to the local (sysop's) screen only, through the console device: the messages start-up
-// and the end of call show before the port is open or after the caller is gone.
+// Output to the local (sysop's) screen only, through the console device into the text area (the
+// positioning and writing of local_copy.h): the messages start-up and the end of call show
+// before the port is open or after the caller is gone.
 #pragma once
 #include "display/local_copy.h"
 
 #include <cstdint>
 #include <string>
 
-void LocalClearScreen(); // the text area, rows 1 to 23; cursor home
-void LocalAt(int16_t row, int16_t column);
-void LocalText(const std::string &text);
+void LocalClearScreen();                 // the text area, rows 1 to 23; cursor home
 void LocalLine(const std::string &text); // the text and a line end
 
 // The stop screen of a missing drop file and of a reader's stop: the screen cleared, a beep,

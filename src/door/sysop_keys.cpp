@@ -108,8 +108,8 @@ KeyOutcome ShowAuthor() {
   auto &video = platform::Video();
   const int16_t row = cursorRow, column = cursorColumn;
   const int localRow = video.CursorRow(), localColumn = video.CursorColumn();
-  LocalAt(1, 1);
-  LocalText(doorAuthor);
+  LocalCursorAt(1, 1);
+  LocalWrite(doorAuthor);
   cursorRow = row;
   cursorColumn = column;
   // The local erase of Backspace works at the local cursor, so it must be back at the input.
