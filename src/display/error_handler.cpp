@@ -4,6 +4,7 @@
 #include "display/machine.h"
 #include "display/serial.h"
 #include "dropfile/drop_info.h"
+#include "dropfile/drop_rules.h"
 #include "platform/clock.h"
 #include "platform/console_device.h"
 #include "platform/files.h"
@@ -54,10 +55,7 @@ constexpr uint8_t kBrightWhite = 15;
 std::string errorCause;
 
 // A blank (or "-"), the digits, a blank.
-std::string SignedField(int16_t value) {
-  int v = value;
-  return (v < 0 ? "-" : " ") + std::to_string(v < 0 ? -v : v) + " ";
-}
+std::string SignedField(int16_t value) { return SignedBlankNumber(value) + " "; }
 
 std::string TwoDigits(int value) {
   char text[8];
