@@ -4,13 +4,14 @@
 #include "display/status_line.h"
 #include "door/hatchway.h"
 #include "door/key_intake.h"
+#include "dropfile/clock_text.h"
 #include "dropfile/drop_info.h"
-#include "platform/clock.h"
+#include "dropfile/drop_rules.h"
 #include "platform/console_device.h"
 #include "platform/video_memory.h"
 #include "state/state.h"
 
-#include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -21,11 +22,11 @@ struct ClockReading {
   int16_t minute;    // hours x 60 + minutes
 };
 
+// One reading of the clock for both, so that the minute counted is the minute shown.
 ClockReading ReadClock() {
-  const platform::LocalDateTime now = platform::CurrentClock().Now();
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d:%02d", now.hour % 100, now.minute % 100);
-  return {text, static_cast<int16_t>(now.hour * 60 + now.minute)};
+  std::string hhmm = LeftText(CurrentTimeText(), 5);
+  const int16_t minute = LogonMinuteOf(hhmm);
+  return {std::move(hhmm), minute};
 }
 
 // Each line is an input of its own, so the time checks, the carrier and the other hot keys stay
