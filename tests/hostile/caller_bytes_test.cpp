@@ -109,7 +109,7 @@ TEST(HostileCaller, NothingAtAllEndsTheCallAtTheKeyboardTimeout) {
   EXPECT_EQ(layout.pairs, 0u);
   EXPECT_EQ(door.Read("curr_ans.txt"), "");
   EXPECT_FALSE(door.Exists("HATCHWAY.ERR"));
-  // The caller is told, and the BBS gets its drop file back with the time used.
+  // The BBS gets its drop file back whole.
   EXPECT_EQ(testsupport::SplitLines(door.Read("DOOR.SYS")).size(),
             testsupport::SplitLines(hostile::CallDoorSys()).size());
 }
