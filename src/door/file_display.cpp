@@ -158,28 +158,20 @@ bool RawDisplayAborted(int16_t noAbort) {
 
 void SendRawBlocks(const std::string &name, int16_t noAbort) {
   platform::SharedFile file(name, platform::OpenMode::Read, 3);
-  const int64_t size = file.Size();
-  int64_t position = 1; // 1-based byte position of the next block
-  bool last = false;
+  int64_t left = file.Size();
   // Each block starts where the one before it ended, so one seek serves them all: a seek per
   // block would throw away the file's read buffer and fetch it again for every 256 bytes.
-  file.Seek(position - 1);
+  file.Seek(0);
   // The caller's blocks go out a batch at a time, not in a write of their own each: the abort
   // test still runs before every block, and a block taken before an abort is still sent.
   std::string pending;
-  while (!last) {
+  do {
     if (RawDisplayAborted(noAbort)) {
       break;
     }
-    int64_t length = kRawBlock;
-    if (position + kRawBlock > size) {
-      length = size - position + 1; // the final block, up to and with the last byte
-      position = size;
-      last = true;
-    } else {
-      position += kRawBlock;
-    }
-    const std::string block = file.Read(static_cast<size_t>(std::max<int64_t>(length, 0)));
+    const int64_t length = std::min(kRawBlock, left);
+    left -= length;
+    const std::string block = file.Read(static_cast<size_t>(length));
     if (LocalDisplayOn()) {
       platform::Console().Write(block);
     }
@@ -187,13 +179,10 @@ void SendRawBlocks(const std::string &name, int16_t noAbort) {
       pending += block;
     }
     if (pending.size() >= kRawBatch) {
-      SerialSend(pending);
-      pending.clear();
+      SendPending(pending);
     }
-  }
-  if (!pending.empty()) {
-    SerialSend(pending); // the last batch, also when an abort cut it short
-  }
+  } while (left > 0);
+  SendPending(pending); // the last batch, also when an abort cut it short
 }
 
 // End mode 2: waits for the caller's Q, X or blank (other bytes are read and dropped) or any
