@@ -1,10 +1,9 @@
-#include "door/line_input_call.h"
+#include "door/wrap_store.h"
 
 void WrapStore::Clear() {
   for (int i = 0; i < count_; ++i)
     parts_[i].clear();
   count_ = 0;
-  total_ = 0;
 }
 
 void WrapStore::Add(const std::string &part, bool keepAllText) {
@@ -17,7 +16,6 @@ void WrapStore::Add(const std::string &part, bool keepAllText) {
       parts_[i - 1] = std::move(parts_[i]);
     parts_[kSlots - 1] = part;
   }
-  Recount();
 }
 
 std::string WrapStore::TakeLast() {
@@ -25,7 +23,6 @@ std::string WrapStore::TakeLast() {
     return {};
   std::string part = std::move(parts_[--count_]);
   parts_[count_].clear();
-  Recount();
   return part;
 }
 
@@ -36,8 +33,9 @@ std::string WrapStore::Joined() const {
   return text;
 }
 
-void WrapStore::Recount() {
-  total_ = 0;
+int32_t WrapStore::TotalLength() const {
+  int32_t total = 0;
   for (int i = 0; i < count_; ++i)
-    total_ += static_cast<int32_t>(parts_[i].size());
+    total += static_cast<int32_t>(parts_[i].size());
+  return total;
 }
