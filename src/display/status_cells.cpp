@@ -25,10 +25,11 @@ std::string WithThousands(std::string digits) {
   return digits;
 }
 
+uint8_t NodeAttribute() { return Pack(14, 4); } // yellow on red
+
 } // namespace
 
 uint8_t StatusAttribute() { return Pack(0, 7); }
-uint8_t NodeAttribute() { return Pack(14, 4); }
 uint8_t SysopFlagAttribute() { return Pack(16, 7); }
 
 void BeginStatusRows() {

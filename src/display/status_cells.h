@@ -6,8 +6,7 @@
 inline constexpr int kStatusTop = 24;
 inline constexpr int kStatusBottom = 25;
 
-uint8_t StatusAttribute();  // black on light grey
-uint8_t NodeAttribute();    // yellow on red
+uint8_t StatusAttribute();    // black on light grey
 uint8_t SysopFlagAttribute(); // blinking black on light grey
 
 // Cursor hidden, the whole screen open, rows 24 and 25 blank in black on light grey.

@@ -65,6 +65,9 @@ void ResetPort() {
   DropInfo.localMode = 0;
 }
 
+// The limit DoorTimeCheck applies: keyboardTimeout, or 300 when it is below 60.
+int32_t EffectiveKeyboardTimeout() { return keyboardTimeout < 60 ? 300 : keyboardTimeout; }
+
 } // namespace
 
 int32_t SecondsBetween(int32_t from, int32_t to) {
@@ -75,8 +78,6 @@ int32_t SecondsBetween(int32_t from, int32_t to) {
   // summer time), which must not read as most of a day gone by.
   return difference < -kSecondsPerDay / 2 ? difference + kSecondsPerDay : 0;
 }
-
-int32_t EffectiveKeyboardTimeout() { return keyboardTimeout < 60 ? 300 : keyboardTimeout; }
 
 int32_t SecondsUntilTimeCheckDue(int32_t lastKey, int32_t now) {
   // A status refresh later in the same pass may just have brought timeLeft below 2.

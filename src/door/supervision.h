@@ -8,9 +8,6 @@ constexpr int32_t kSecondsPerDay = 86400;
 // up (a difference more than half a day negative gains a day); a clock set back gives 0.
 int32_t SecondsBetween(int32_t from, int32_t to);
 
-// The limit DoorTimeCheck applies: keyboardTimeout, or 300 when it is below 60.
-int32_t EffectiveKeyboardTimeout();
-
 // Seconds from `now` until DoorTimeCheck next has something to do for this lastKeyTime (a port
 // reset window opening, the keyboard timeout passing); 0 when it has something to do now, as when
 // timeLeft is below 2 (timeLeft changes only with a status refresh or a sysop key).

@@ -41,6 +41,31 @@ int HexDigit(char c) {
   return std::toupper(static_cast<unsigned char>(c)) - 'A' + 10;
 }
 
+// Decodes the string escapes of the script language.
+std::string Unescape(std::string_view s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '\\' || i + 1 >= s.size()) {
+      out += s[i];
+      continue;
+    }
+    char c = s[++i];
+    switch (c) {
+    case 'r': out += '\r'; break;
+    case 'n': out += '\n'; break;
+    case 'b': out += '\b'; break;
+    case 'e': out += '\x1b'; break;
+    case 't': out += '\t'; break;
+    case 'x':
+      out += static_cast<char>(HexDigit(s[i + 1]) * 16 + HexDigit(s[i + 2]));
+      i += 2;
+      break;
+    default: out += c; break;
+    }
+  }
+  return out;
+}
+
 // A tiny reader of the script: words and quoted strings.
 class ScriptReader {
 public:
@@ -93,30 +118,6 @@ int16_t MinuteOfDay(DoorFixture &door) {
 }
 
 } // namespace
-
-std::string Unescape(std::string_view s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] != '\\' || i + 1 >= s.size()) {
-      out += s[i];
-      continue;
-    }
-    char c = s[++i];
-    switch (c) {
-    case 'r': out += '\r'; break;
-    case 'n': out += '\n'; break;
-    case 'b': out += '\b'; break;
-    case 'e': out += '\x1b'; break;
-    case 't': out += '\t'; break;
-    case 'x':
-      out += static_cast<char>(HexDigit(s[i + 1]) * 16 + HexDigit(s[i + 2]));
-      i += 2;
-      break;
-    default: out += c; break;
-    }
-  }
-  return out;
-}
 
 std::string KeyNamed(std::string_view name) {
   for (const NamedKey &key : kNamedKeys)

@@ -36,9 +36,6 @@ std::string KeyNamed(std::string_view name);
 // Schedules the script's input from the fake clock's present moment on.
 void Schedule(DoorFixture &door, std::string_view script);
 
-// Decodes the string escapes of the script language.
-std::string Unescape(std::string_view quoted);
-
 struct InputArgs {
   int16_t maxLength = 80, timeLimit = 0, echoFore = 15, echoBack = 0, stopAtMax = 0;
   std::string prompt;

@@ -94,9 +94,10 @@ std::vector<char *> Pointers(std::vector<std::string> &texts) {
   _exit(127);
 }
 
-} // namespace
-
+// The default door program: the binary the build made.
 std::string DoorBinary() { return HATCHWAY_BINARY; }
+
+} // namespace
 
 PtyCaller::PtyCaller(const CallerOptions &options) {
   // Close-on-exec from the start, so that no other door started meanwhile holds this line open

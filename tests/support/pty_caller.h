@@ -62,7 +62,4 @@ private:
   std::string output_;
 };
 
-// The default door program: the binary the build made.
-std::string DoorBinary();
-
 } // namespace testsupport

@@ -29,9 +29,9 @@ public:
   // Node 1's drop file and configuration sit in the door directory; every other node gets
   // node<N>/DOOR.SYS and node<N>/ASK.CFG. The options run the door for that node with /FD.
   CallerOptions Call(int node = 1);
-  std::string DoorSysName(int node) const;
 
 private:
+  std::string DoorSysName(int node) const;
   TempDir dir_;
 };
 
