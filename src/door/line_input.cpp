@@ -18,15 +18,16 @@
 namespace {
 
 struct CallerArrow {
-  int16_t extendedCode, bareCode;
+  int16_t keyCode; // the arrow's local key code: the scan code in the high byte
   const char *word;
 };
-// A received byte only gives the bare scan code, so "H", "P", "K" and "M" act as the arrows.
+// A received byte is one character, never NUL + scan code: its code is the arrow's bare scan
+// code, so "H", "P", "K" and "M" act as the arrows.
 constexpr CallerArrow kCallerArrows[] = {
-    {keycode::kUp, 72, "UP"},
-    {keycode::kDown, 80, "DOWN"},
-    {keycode::kLeft, 75, "LEFT"},
-    {keycode::kRight, 77, "RIGHT"},
+    {keycode::kUp, "UP"},
+    {keycode::kDown, "DOWN"},
+    {keycode::kLeft, "LEFT"},
+    {keycode::kRight, "RIGHT"},
 };
 
 void Enter(LineInputCall &call, const std::string &prompt, int16_t promptFore,
@@ -58,7 +59,7 @@ bool CallerArrowStep(const LineInputCall &call) {
   if (arrowKeyMode != 1)
     return false;
   for (const CallerArrow &arrow : kCallerArrows) {
-    if (call.remote.code == arrow.extendedCode || call.remote.code == arrow.bareCode) {
+    if (call.remote.code == arrow.keyCode >> 8) {
       inputText = arrow.word;
       return true;
     }
