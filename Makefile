@@ -29,9 +29,9 @@ test: build build-asan
 	@echo "== tests =="
 	@cd build && ctest -j $(JOBS) --output-on-failure
 
+# Figures of whole calls on a pseudo-terminal; it prints and never fails on a figure.
 bench: build
-	@if [ -x build/bench/askwell-bench ]; then build/bench/askwell-bench build/askwell; \
-	else echo "make bench: no benchmarks are built yet"; fi
+	@build/bench/askwell-bench build/askwell
 
 FUZZ_SECONDS ?= 30
 fuzz:
