@@ -29,6 +29,7 @@ void Line::MarkOpened() {
   open_ = true;
   lost_ = false;
   paused_ = false;
+  nothingWaiting_ = false;
 }
 
 bool Line::CarrierPresent() {
@@ -59,7 +60,8 @@ void Line::Purge() {
   if (!open_)
     return;
   OnPurge();
-  // What has arrived by now goes too; the XON/XOFF among it still count.
+  // What has arrived by now goes too, even since the last probe; the XON/XOFF among it count.
+  nothingWaiting_ = false;
   for (int round = 0; round < 16 && !lost_; ++round) {
     rx_.Clear();
     Pump(false);
@@ -70,11 +72,21 @@ void Line::Purge() {
   UpdateHoldBack();
 }
 
-void Line::OnReadable(short /*revents*/) { Pump(false); }
+// The wait saw the descriptor ready: whatever an earlier probe found is out of date.
+void Line::OnReadable(short /*revents*/) {
+  nothingWaiting_ = false;
+  Pump(false);
+}
 
 void Line::Pump(bool lookingForXon) {
   if (!open_ || lost_)
     return;
+  // A byte that arrives after the probe is not lost: it is still waiting at the next read, and
+  // wakes the next wait at once.
+  if (nothingWaiting_) {
+    nothingWaiting_ = false;
+    return;
+  }
   uint8_t chunk[512];
   // Bounded, so that a caller who floods the line cannot keep the door here.
   for (int round = 0; round < 8; ++round) {

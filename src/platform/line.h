@@ -81,6 +81,9 @@ protected:
   void MarkLost() { lost_ = true; }
   bool Lost() const { return lost_; }
   bool Paused() const { return paused_; }
+  // A carrier probe that also found no input waiting says so: the read that would follow at
+  // once (the pass's intake, the XOFF check before a send) finds nothing, and is skipped.
+  void NoteNothingWaiting() { nothingWaiting_ = true; }
   size_t ReceiveRoom() const { return rx_.Room(); }
   // Reads what has arrived. During a paused send it reads even a full buffer, to find the XON.
   void Pump(bool lookingForXon);
@@ -94,6 +97,7 @@ private:
   bool lost_ = false;
   bool paused_ = false;  // the caller sent XOFF
   bool holding_ = false; // we are holding the caller back
+  bool nothingWaiting_ = false; // the last probe found no input; used by the next pump only
 };
 
 // The settings a direct open is given; 0 in speed, dataBits or parity keeps what the BBS set.

@@ -49,14 +49,18 @@ long DescriptorLine::WriteSome(const uint8_t *from, size_t length) {
   return NothingOrGone(n);
 }
 
+// The same poll says whether input is waiting, so the read that usually follows can be spared.
 bool DescriptorLine::ProbeCarrier() {
-  pollfd fds[2] = {{in_, POLLRDHUP, 0}, {out_, 0, 0}};
+  pollfd fds[2] = {{in_, short(POLLIN | POLLRDHUP), 0}, {out_, 0, 0}};
   const nfds_t count = in_ == out_ ? 1 : 2;
-  if (poll(fds, count, 0) <= 0)
+  const int ready = poll(fds, count, 0);
+  if (ready < 0)
     return true;
   for (nfds_t i = 0; i < count; ++i)
     if (fds[i].revents & kHangUp)
       return false;
+  if (ready == 0)
+    NoteNothingWaiting();
   return true;
 }
 
