@@ -157,10 +157,17 @@ int16_t ErrorNumberFromErrno(int err, bool directoryMissing) {
   }
 }
 
-std::string ResolveDosPath(std::string_view dosName) {
-  std::string path = LinuxForm(dosName);
-  if (path.empty() || Exists(path))
-    return path;
+namespace {
+
+// The last name a walk found, kept for the very next resolve only: a file is often tested and
+// then opened by the same name at once, and the second walk would read the same directories.
+struct LastWalk {
+  std::string written;
+  std::string found;
+};
+LastWalk lastWalk;
+
+std::string WalkNoCase(const std::string &path) {
   bool absolute = path[0] == '/';
   std::string resolved = absolute ? "/" : "";
   bool searching = true; // once a part is missing, the rest is kept as written
@@ -178,6 +185,22 @@ std::string ResolveDosPath(std::string_view dosName) {
   }
   if (path.size() > 1 && path.back() == '/')
     resolved += '/';
+  return resolved;
+}
+
+} // namespace
+
+std::string ResolveDosPath(std::string_view dosName) {
+  std::string path = LinuxForm(dosName);
+  LastWalk last = std::move(lastWalk);
+  lastWalk = {};
+  if (path.empty() || Exists(path))
+    return path;
+  // Only a name that was found, and is still there, stands for a new walk.
+  if (last.written == path && Exists(last.found))
+    return last.found;
+  std::string resolved = WalkNoCase(path);
+  lastWalk = {path, resolved};
   return resolved;
 }
 

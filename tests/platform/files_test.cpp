@@ -43,6 +43,33 @@ TEST(DosNames, ExactMatchWinsOverOtherCase) {
   EXPECT_EQ(platform::ResolveDosPath(dir / "door.sys"), dir / "Door.Sys");
 }
 
+// A name resolved twice in a row (tested, then opened) must follow what changed in between.
+TEST(DosNames, SecondResolveOfTheSameNameSeesChangesInBetween) {
+  struct Case {
+    const char *what;
+    const char *removed; // the file the first resolve found goes, or stays (nullptr)
+    const char *created; // a file that appears in between, or none
+    const char *expected;
+  };
+  const Case cases[] = {
+      {"unchanged", nullptr, nullptr, "Door.Sys"},
+      {"exact name appears", nullptr, "DOOR.SYS", "DOOR.SYS"},
+      {"found file renamed", "Door.Sys", "door.SYS", "door.SYS"},
+      {"found file gone", "Door.Sys", nullptr, "DOOR.SYS"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteFileBytes(dir / "Door.Sys", "a");
+    EXPECT_EQ(platform::ResolveDosPath(dir / "DOOR.SYS"), dir / "Door.Sys");
+    if (c.removed)
+      std::filesystem::remove(dir / c.removed);
+    if (c.created)
+      WriteFileBytes(dir / c.created, "b");
+    EXPECT_EQ(platform::ResolveDosPath(dir / "DOOR.SYS"), dir / c.expected);
+  }
+}
+
 // Each part of a name is tested inside the directory found so far, never glued to its name: a
 // file "aX.TXT" beside the directory "a" has nothing to do with "A\X.TXT".
 TEST(DosNames, EachPartIsLookedUpInsideTheDirectoryBeforeIt) {
