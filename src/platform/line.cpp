@@ -30,11 +30,16 @@ void Line::MarkOpened() {
   lost_ = false;
   paused_ = false;
   nothingWaiting_ = false;
+  carrierSeen_ = false;
 }
 
 bool Line::CarrierPresent() {
   if (!open_)
     return true;
+  if (carrierSeen_) {
+    carrierSeen_ = false;
+    return !lost_;
+  }
   if (!lost_ && !ProbeCarrier())
     lost_ = true;
   return !lost_;
@@ -134,6 +139,7 @@ void Line::UpdateHoldBack() {
 SendOutcome Line::Send(const std::string &bytes, int64_t stallLimitMicros) {
   if (!open_)
     return SendOutcome::Sent;
+  carrierSeen_ = false; // a send tests the line for itself
   const auto *data = reinterpret_cast<const uint8_t *>(bytes.data());
   size_t done = 0;
   int64_t lastProgress = NowMicros();

@@ -84,6 +84,9 @@ protected:
   // A carrier probe that also found no input waiting says so: the read that would follow at
   // once (the pass's intake, the XOFF check before a send) finds nothing, and is skipped.
   void NoteNothingWaiting() { nothingWaiting_ = true; }
+  // A wait's poll found the line without a hang-up: the first carrier test after that wait, when
+  // no send came between, takes its word instead of probing again.
+  void NoteCarrierSeen() { carrierSeen_ = true; }
   size_t ReceiveRoom() const { return rx_.Room(); }
   // Reads what has arrived. During a paused send it reads even a full buffer, to find the XON.
   void Pump(bool lookingForXon);
@@ -98,6 +101,7 @@ private:
   bool paused_ = false;  // the caller sent XOFF
   bool holding_ = false; // we are holding the caller back
   bool nothingWaiting_ = false; // the last probe found no input; used by the next pump only
+  bool carrierSeen_ = false;    // the last wait found no hang-up; used by the next test only
 };
 
 // The settings a direct open is given; 0 in speed, dataBits or parity keeps what the BBS set.

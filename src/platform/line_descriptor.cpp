@@ -22,10 +22,21 @@ long NothingOrGone(long n) {
 
 } // namespace
 
-void DescriptorLine::SetDescriptorsInUse(int inFd, int outFd, bool outIsSocket) {
+void DescriptorLine::SetDescriptorsInUse(int inFd, int outFd, bool outIsSocket,
+                                         bool waitSeesHangUp) {
   in_ = inFd;
   out_ = outFd;
   outIsSocket_ = outIsSocket;
+  waitSeesHangUp_ = waitSeesHangUp;
+}
+
+// A caller's half-close shows only to POLLRDHUP; the wait asks for it so that its answer is
+// what a probe of the carrier would have found.
+short DescriptorLine::WaitEvents() const { return short(POLLIN | POLLRDHUP); }
+
+void DescriptorLine::OnPolled(short revents) {
+  if (waitSeesHangUp_ && (revents & kHangUp) == 0)
+    NoteCarrierSeen();
 }
 
 int DescriptorLine::WaitFd() const {

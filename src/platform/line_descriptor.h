@@ -10,9 +10,13 @@ namespace platform {
 class DescriptorLine : public Line {
 public:
   int WaitFd() const override;
+  short WaitEvents() const override;
+  void OnPolled(short revents) override;
 
 protected:
-  void SetDescriptorsInUse(int inFd, int outFd, bool outIsSocket);
+  // waitSeesHangUp: a hang-up of the output shows on the input too (one file, or one socket), so
+  // a wait's poll of the input is a carrier test of the whole line.
+  void SetDescriptorsInUse(int inFd, int outFd, bool outIsSocket, bool waitSeesHangUp);
   int InFd() const { return in_; }
   int OutFd() const { return out_; }
 
@@ -26,6 +30,7 @@ private:
   int in_ = -1;
   int out_ = -1;
   bool outIsSocket_ = false;
+  bool waitSeesHangUp_ = false;
 };
 
 // Raw mode: no echo, no canonical mode, no CR/NL translation either way, no signal characters,

@@ -112,7 +112,8 @@ void SerialDeviceLine::Open(const std::string &path, const LineSettings &setting
     DeviceError(68, 3, path, error);
   }
   flow_ = settings.flow;
-  SetDescriptorsInUse(fd_, fd_, false);
+  // The carrier of a device is its DCD as well, which no poll shows.
+  SetDescriptorsInUse(fd_, fd_, false, false);
   RememberCallerLine(fd_, fd_);
   MarkOpened();
 }

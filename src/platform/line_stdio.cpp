@@ -92,7 +92,8 @@ int32_t StandardIoLine::Open() {
   Close();
   if (!held_ && !Hold())
     return 0;
-  SetDescriptorsInUse(inFd_, outFd_, IsSocket(outFd_));
+  SetDescriptorsInUse(inFd_, outFd_, IsSocket(outFd_),
+                      inFd_ == outFd_ || SameFile(inFd_, outFd_));
   RememberCallerLine(inFd_, outFd_);
   MarkOpened();
   if (hungUp_)

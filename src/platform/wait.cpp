@@ -72,7 +72,7 @@ bool PollOnce(int64_t deadline, WaitSource *only) {
   auto add = [&](WaitSource *s) {
     int fd = s->WaitFd();
     if (fd >= 0) {
-      fds.push_back({fd, POLLIN, 0});
+      fds.push_back({fd, s->WaitEvents(), 0});
       owners.push_back(s);
     }
   };
@@ -93,6 +93,9 @@ bool PollOnce(int64_t deadline, WaitSource *only) {
   int n = poll(fds.data(), fds.size(), timeout);
   if (n < 0)
     return errno == EINTR;
+  for (size_t i = 0; i < fds.size(); ++i)
+    if (owners[i])
+      owners[i]->OnPolled(fds[i].revents);
   bool any = false;
   for (size_t i = 0; i < fds.size(); ++i) {
     if (fds[i].revents == 0)

@@ -22,6 +22,11 @@ public:
   virtual int64_t NextDeadline() { return kNoDeadline; }
   // poll() reported something on WaitFd(); the source may read it into its buffer now.
   virtual void OnReadable(short /*revents*/) {}
+  // The events a wait polls on WaitFd(): input, and for a line what tells of a hang-up.
+  virtual short WaitEvents() const { return POLLIN; }
+  // After every poll of a wait that covered WaitFd(), what it found there (0: nothing), before
+  // any OnReadable.
+  virtual void OnPolled(short /*revents*/) {}
 };
 
 void AddWaitSource(WaitSource *source);
