@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -256,6 +258,78 @@ TEST_P(SerialStdioFlood, AFullBufferStopsReadingAndLosesNothing) {
 INSTANTIATE_TEST_SUITE_P(Connections, SerialStdioFlood,
                          ::testing::Values(PeerKind::Socket, PeerKind::Pipes),
                          KindName);
+
+// A wait's poll stands for the next carrier test only where it would have seen the hang-up;
+// a caller who stops reading a pipe of its own, or half-closes a socket, must still be found.
+TEST(SerialStdioWait, TheCarrierTestAfterAWaitFindsEveryHangUp) {
+  enum class Setup { Socket, SocketHalfClosed, PipesOutputClosed, Pipes };
+  struct Case {
+    const char *name;
+    Setup setup;
+    bool lost;
+  };
+  const Case cases[] = {
+      {"socket, caller types", Setup::Socket, false},
+      {"socket, caller types and half-closes", Setup::SocketHalfClosed, true},
+      {"pipes, caller types", Setup::Pipes, false},
+      {"pipes, caller types and stops reading", Setup::PipesOutputClosed, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    SerialReset();
+    int a[2], b[2] = {-1, -1};
+    const bool socket = c.setup == Setup::Socket || c.setup == Setup::SocketHalfClosed;
+    if (socket) {
+      ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, a), 0);
+      platform::StandardIo().SetDescriptors(a[0], a[0]);
+    } else {
+      ASSERT_EQ(pipe(a), 0);
+      ASSERT_EQ(pipe(b), 0);
+      platform::StandardIo().SetDescriptors(a[0], b[1]);
+    }
+    int32_t word = 0;
+    SerialOpen(1, word, 0, 0, 0, 3, 1);
+    ASSERT_EQ(word, 0x1954);
+    ASSERT_EQ(write(a[1], "k", 1), 1);
+    if (c.setup == Setup::SocketHalfClosed)
+      shutdown(a[1], SHUT_WR);
+    if (c.setup == Setup::PipesOutputClosed)
+      close(b[0]);
+    pollfd ready{a[0], POLLIN, 0};
+    ASSERT_EQ(poll(&ready, 1, 2000), 1);
+    platform::WaitForInput(platform::NowMicros() + 2'000'000);
+    EXPECT_EQ(SerialCarrierLost(), c.lost ? 1 : 0);
+    EXPECT_EQ(SerialReadChar(), 'k');
+    SerialReset();
+    platform::StandardIo().SetDescriptors(0, 1);
+    for (int fd : {a[0], a[1], b[1], c.setup == Setup::PipesOutputClosed ? -1 : b[0]})
+      if (fd >= 0)
+        close(fd);
+  }
+}
+
+// A carrier test that found nothing waiting spares the next read; a byte that comes after it is
+// still taken by the next wait.
+TEST(SerialStdioWait, AByteAfterAnEmptyCarrierTestIsTakenByTheNextWait) {
+  SerialReset();
+  int a[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, a), 0);
+  platform::StandardIo().SetDescriptors(a[0], a[0]);
+  int32_t word = 0;
+  SerialOpen(1, word, 0, 0, 0, 3, 1);
+  ASSERT_EQ(word, 0x1954);
+  EXPECT_EQ(SerialCarrierLost(), 0);
+  ASSERT_EQ(write(a[1], "k", 1), 1);
+  pollfd ready{a[0], POLLIN, 0};
+  ASSERT_EQ(poll(&ready, 1, 2000), 1);
+  platform::WaitForInput(platform::NowMicros() + 2'000'000);
+  EXPECT_TRUE(platform::StandardIo().InputReady());
+  EXPECT_EQ(SerialReadChar(), 'k');
+  SerialReset();
+  platform::StandardIo().SetDescriptors(0, 1);
+  close(a[0]);
+  close(a[1]);
+}
 
 TEST(SerialStdioOpen, AnswersOnlyWhenInputReadsAndOutputWrites) {
   SerialReset();
