@@ -4,11 +4,18 @@
 
 namespace platform {
 
+// The framework reads the time of day several times in every pass of an input loop; within one
+// second of the system clock the local time is the same, so it is worked out once per second.
 LocalDateTime SystemClock::Now() {
   std::time_t t = std::time(nullptr);
+  if (known_ && t == lastSecond_)
+    return lastNow_;
   std::tm tm{};
   localtime_r(&t, &tm);
-  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+  known_ = true;
+  lastSecond_ = t;
+  lastNow_ = {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+  return lastNow_;
 }
 
 int64_t SystemClock::MonotonicMicros() {

@@ -1,6 +1,7 @@
 // Time of day, date and a monotonic clock; the fake clock lets tests run long waits instantly.
 #pragma once
 #include <cstdint>
+#include <ctime>
 
 namespace platform {
 
@@ -33,6 +34,11 @@ public:
   LocalDateTime Now() override;
   int64_t MonotonicMicros() override;
   int64_t MicrosIntoSecond() override;
+
+private:
+  bool known_ = false;
+  std::time_t lastSecond_ = 0; // the second lastNow_ was worked out for
+  LocalDateTime lastNow_;
 };
 
 // A clock that moves only when told to (or when a wait reaches its deadline).
