@@ -72,12 +72,14 @@ void DoorPressEnterColoured(int16_t foreColour, int16_t backColour, int16_t perc
 }
 
 void DoorPressEnterOrExit() {
+  const bool ansi = CallerHasAnsi();
   if (cursorRow == kPromptRow) {
     DoorNewLine(1);
-  } else {
+  } else if (ansi) {
+    // A caller without ANSI would see the clear's escape sequence as text; the plain prompt
+    // takes a line of its own instead.
     DoorClearToEol(kPromptRow, 1, 0);
   }
-  const bool ansi = CallerHasAnsi();
   const int16_t row = cursorRow;
   const int16_t column = cursorColumn;
   if (ansi) {

@@ -117,9 +117,10 @@ TEST(Prompts, PressEnterOrExitWithoutAnsi) {
   cursorRow = 5;
   door.line.Feed("\r");
   ASSERT_EQ(door.Run(DoorPressEnterOrExit), std::nullopt);
-  EXPECT_EQ(door.TakeSent(), "\x1b[1;37;40m\x1b[0K" + std::string(20, ' ') +
-                                 "Press (ENTER) to Continue or (E) to Exit\r\n\r\n");
-  EXPECT_EQ(cursorRow, 23);
+  // No escape sequence reaches a plain terminal: the prompt takes a line of its own.
+  EXPECT_EQ(door.TakeSent(),
+            "\r\n" + std::string(20, ' ') + "Press (ENTER) to Continue or (E) to Exit\r\n");
+  EXPECT_EQ(cursorRow, 7);
 }
 
 TEST(Prompts, BlankFieldNeverStartsLeftOfColumnOne) {
