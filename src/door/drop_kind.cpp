@@ -26,7 +26,7 @@ void ReadDoorSysBeside() {
 }
 
 // Tried in this order; the first row whose test holds wins.
-constexpr std::array<DropKindRow, 9> kDropKinds = {{
+constexpr std::array<DropKindRow, 10> kDropKinds = {{
     {"PCBOARD.SYS", false, 50, nullptr, ReadPcboardSys},
     {"USERS.SYS", false, 0, nullptr, ReadUsersSys},
     {"DOOR.SYS", false, 30, nullptr, ReadDoorSys},
@@ -36,6 +36,7 @@ constexpr std::array<DropKindRow, 9> kDropKinds = {{
     {"USERINFO.DAT", false, 75, ReadDoorSysBeside, ReadUserinfo},
     {"GTUSER.BBS", false, 45, ReadGtuserLines, ReadGtuser},
     {"TRIBBS.SYS", false, 73, nullptr, ReadTribbs},
+    {"DOOR32.SYS", false, 32, nullptr, ReadDoor32Sys},
 }};
 
 bool Matches(const DropKindRow &row, const std::string &path) {

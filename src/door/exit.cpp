@@ -30,7 +30,7 @@ struct WriteBackRow {
   void (*writer)(); // nullptr: the kind is not written back
 };
 
-constexpr std::array<WriteBackRow, 10> kWriteBacks = {{
+constexpr std::array<WriteBackRow, 11> kWriteBacks = {{
     {kDropPcboardSys, WritePcboardSys},
     {kDropUsersSys, WriteUsersSys},
     {kDropDoorSys, WriteDoorSys},
@@ -41,6 +41,7 @@ constexpr std::array<WriteBackRow, 10> kWriteBacks = {{
     {kDropUserinfo, WriteUserinfoBack},
     {kDropGtuser, nullptr},
     {kDropTribbs, WriteTribbs},
+    {kDropDoor32, nullptr}, // no BBS reads DOOR32.SYS back
 }};
 
 void ShowWriteBackError() {

@@ -13,6 +13,7 @@
 #include "dropfile/drop_info.h"
 #include "dropfile/drop_rules.h"
 #include "platform/clock.h"
+#include "platform/handed_descriptor.h"
 #include "platform/process.h"
 #include "platform/sysop_console.h"
 #include "platform/video_memory.h"
@@ -55,12 +56,6 @@ CommandTailItems ReadCommandTail() {
   return items;
 }
 
-// MM-DD-YYYY without its separators and century.
-std::string TodayAsMmDdYy() {
-  std::string date = CurrentDateText();
-  return LeftText(date, 2) + MidText(date, 4, 2) + RightText(date, 2);
-}
-
 // 4: the sysop trying the door at the keyboard; DropFileKind stays 0.
 void ApplyLocalDefaults() {
   DropInfo.userName = "SysOp";
@@ -75,7 +70,7 @@ void ApplyLocalDefaults() {
   DropInfo.ansiTerminal = -1;
   DropInfo.graphicsMode = -1;
   SetLogonTimeToNow();
-  DropInfo.lastCallDate = TodayAsMmDdYy();
+  DropInfo.lastCallDate = CurrentDateDigits();
   DropInfo.baudRate = "LOCAL";
   DropInfo.lockedRate = "LOCAL";
 }
@@ -119,6 +114,8 @@ void OpenSupervisedLine() {
 int32_t SecondsOfDay() { return platform::SecondsSinceMidnight(); }
 
 void DoorStart() {
+  // Before the door opens anything: a descriptor the drop file names must be one the BBS left.
+  platform::RecordInheritedDescriptors();
   platform::InstallSignalHandlers();
   InstallSysopKeys(); // the hot keys join the line input's local key dispatch
   CheckDosVersion();
@@ -129,6 +126,7 @@ void DoorStart() {
     ApplyLocalDefaults();
   } else {
     ReadConfiguration(tail.configPath);
+    UseLineChoice(ChooseLine(tail));
   }
   CompleteFirstName();
   DropInfo.localMode = DropInfo.baudRate == "LOCAL" ? 1 : 0;
