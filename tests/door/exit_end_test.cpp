@@ -166,7 +166,7 @@ TEST(DoorExitCases, ATrappedErrorAddsTheVariantLogLine) {
 }
 
 TEST(DoorExitCases, AnUnknownKindShowsTheWriteBackError) {
-  for (int16_t kind : {int16_t{0}, int16_t{11}, int16_t{-1}}) {
+  for (int16_t kind : {int16_t{0}, int16_t{12}, int16_t{-1}}) {
     DoorFixture door;
     doortest::StartCall(door, "DOOR.SYS", doortest::GoldenDoorSysWith(7, "y"));
     DropFileKind = kind;
