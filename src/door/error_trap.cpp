@@ -66,12 +66,3 @@ void RunInsideErrorTrap(const std::function<void()> &program) {
     Trap(fault->number, fault->location, std::move(fault->cause));
   }
 }
-
-int RunDoorProgram(void (*program)()) {
-  try {
-    RunInsideErrorTrap(program);
-    platform::EndProcess(0);
-  } catch (const platform::ProcessEnd &end) {
-    return end.code;
-  }
-}
