@@ -16,6 +16,11 @@ extern int16_t statusLevelBaseTaken; // 1/0
 // the next ANSI output starts from it, so both screens render the same bytes alike.
 extern uint8_t callerRendition;
 
+// ---- Call state the framework keeps for itself: start-up ------------------------------------
+// 1/0: start-up is only looked at (--check): its steps run up to the caller record, but the
+// screens with which it gives up are thrown as a StartupRefusal instead of shown and waited on.
+extern int16_t startupLookOnly;
+
 // ---- Fatal-error trap -----------------------------------------------------------------------
 extern int16_t trappedError;    // error number being handled, 0 when none
 extern int16_t trappedLocation;
