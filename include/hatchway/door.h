@@ -58,12 +58,14 @@ void DoorInput(int16_t maxLength, int32_t timeLimit, int16_t echoFore, int16_t e
 // The same, its options named: DoorInput({.maxLength = 80, .timeLimit = 360, .echoFore = 10}).
 // What stopAtMax 0, 1 and any other value mean, by name.
 enum class AtMaxLength : int16_t { Refuse = 0, Finish = 1, Continue = 2 };
+// Every member has a default initialiser, texts too, so that a call that leaves one out draws no
+// missing-initialiser warning under -Wextra.
 struct InputOptions {
   int16_t maxLength = 0; // 0: no limit
   int32_t timeLimit = 0; // seconds since the input began; 0: none
   int16_t echoFore = 7, echoBack = 0;
   AtMaxLength atMax = AtMaxLength::Refuse; // refused with a bell, ends the input, or neither
-  std::string prompt;                      // colour codes translated
+  std::string prompt = "";                 // colour codes translated
   int16_t promptFore = 7, promptBack = 0;
   int16_t promptRow = 0, promptColumn = 0; // 0: the current row or column
   bool echo = true;
@@ -119,7 +121,7 @@ void DoorTopTen(const std::string &askFirst);
 struct PressEnterOptions {
   int16_t fore = 11, back = 0;
   bool percentPrefix = false; // the prompt begins with the "%" colour-code prefix
-  std::string codeChar;
+  std::string codeChar = "";
 };
 void DoorPressEnterColoured(const PressEnterOptions &options);
 // HomeFirst puts the cursor at row 1, column 1 without clearing; ThroughDoorPrint writes each line
