@@ -48,9 +48,9 @@ TEST(HostileCaller, EveryByteValueEndsInPlainAnswers) {
   ExpectPlainAnswers(layout);
   ASSERT_GE(layout.answers.size(), 2u);
   // The carriage return (13) ends the first answer; the printable bytes after it fill the
-  // second up to its 80 characters.
+  // second up to its 80 characters, and the DEL (127) after them erases the last of those.
   std::string printable;
-  for (int b = 32; b < 112; ++b)
+  for (int b = 32; b < 111; ++b)
     printable += static_cast<char>(b);
   EXPECT_EQ(layout.answers[1], printable);
 }
