@@ -105,7 +105,7 @@ int OpenFlags(OpenMode mode) {
 [[noreturn]] void ThrowErrno(int err, const std::string &path, int16_t location, const char *what) {
   bool missingDir = err == ENOENT && !ParentDirectoryExists(path);
   ThrowDoorError(ErrorNumberFromErrno(err, missingDir), location,
-                 std::string(what) + " " + path + ": " + std::strerror(err));
+                 std::string(what) + " " + path + ": " + std::strerror(err), path);
 }
 
 void WriteAll(int fd, std::string_view bytes, const std::string &path, int16_t location) {
@@ -431,19 +431,21 @@ bool PathExists(const std::string &dosName) {
   return !path.empty() && stat(path.c_str(), &st) == 0;
 }
 
-bool CanOpenForReading(const std::string &dosName) {
+std::string WhyCannotRead(const std::string &dosName) {
   std::string path = ResolveDosPath(dosName);
   if (path.empty())
-    return false;
+    return std::strerror(ENOENT);
   // Non-blocking, so that a FIFO named as a file cannot hang the test.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0)
-    return false;
+    return std::strerror(errno);
   struct stat st{};
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   ::close(fd);
-  return ok;
+  return regular ? "" : "not a regular file";
 }
+
+bool CanOpenForReading(const std::string &dosName) { return WhyCannotRead(dosName).empty(); }
 
 std::optional<int64_t> FileSize(const std::string &dosName) {
   struct stat st{};

@@ -101,6 +101,9 @@ size_t OpenFileCount();
 // DOS-style services on DOS names.
 bool PathExists(const std::string &dosName);          // files and directories
 bool CanOpenForReading(const std::string &dosName);   // a regular file that opens
+// Why a name is no regular file that opens for reading (the system's reason, or "not a regular
+// file"); "" when it is one.
+std::string WhyCannotRead(const std::string &dosName);
 std::optional<int64_t> FileSize(const std::string &dosName);
 // Deletes a file; false with errno when it could not be deleted (ENOENT when gone).
 bool DeleteFile(const std::string &dosName);
