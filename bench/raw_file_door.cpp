@@ -2,10 +2,7 @@
 // Started as a BBS starts a door (configuration path, /FD); the file is "big.bin" in the door
 // directory unless a third argument names another, and "paged" as a fourth argument shows it with
 // the paged display instead of the raw one.
-#include "door/error_trap.h"
-#include "door/hatchway.h"
-#include "platform/process.h"
-#include "state/state.h"
+#include <hatchway/hatchway.h>
 
 #include <string>
 
@@ -23,9 +20,9 @@ void ShowOneFile() {
   CloseConfigFile();
   std::string name = fileName;
   if (paged)
-    DoorShowFile(name, 0, 0);
+    DoorShowFile(name, {});
   else
-    DoorShowRawFile(name, 0, 1); // no end prompt, no abort: every byte goes out
+    DoorShowRawFile(name, {.noAbort = true}); // no end prompt: every byte goes out
   DoorExit("Q");
 }
 
@@ -36,6 +33,5 @@ int main(int argc, char **argv) {
     fileName = argv[3];
   paged = argc > 4 && std::string(argv[4]) == "paged";
   // The framework's command tail is what a BBS passed: the configuration path and /FD.
-  platform::SetCommandLine(argc > 3 ? 3 : argc, argv);
-  return RunDoorProgram(ShowOneFile);
+  return RunDoorProgram(argc > 3 ? 3 : argc, argv, ShowOneFile);
 }
