@@ -5,6 +5,7 @@
 #include "display/serial.h"
 #include "display/status_line.h"
 #include "door/hatchway.h"
+#include "door/port_open.h"
 #include "door/startup.h"
 #include "door/startup_screens.h"
 #include "dropfile/drop_info.h"
@@ -139,9 +140,28 @@ LineView SerialDeviceView(CallCheck &check) {
   return view;
 }
 
+// A line DOOR32.SYS names by its descriptor.
+std::optional<LineView> NamedLineView(CallCheck &check) {
+  const LineChoice choice = ChooseLine(check.items);
+  const std::string fd = "descriptor " + std::to_string(choice.fd);
+  if (choice.kind == LineKind::Telnet)
+    return LineView{"telnet socket (DOOR32.SYS)",
+                    {fd + ": a connected stream socket; the door speaks telnet on it"},
+                    true};
+  if (choice.kind != LineKind::NamedDevice)
+    return std::nullopt;
+  LineView view{"serial device (DOOR32.SYS)", {fd + " is the terminal " + choice.device}, true};
+  check.fault = LookAtDevice(choice.device, view);
+  if (check.fault)
+    check.outcome = CheckOutcome::Fatal;
+  return view;
+}
+
 LineView LookAtLine(CallCheck &check) {
   if (DropInfo.localMode != 0)
     return {"local", {"no line is opened: everything goes to the local screen only"}, true};
+  if (std::optional<LineView> named = NamedLineView(check))
+    return *named;
   if (fossilMode == 1)
     return StandardIoView();
   return SerialDeviceView(check);

@@ -117,10 +117,12 @@ int32_t SecondsOfDay() { return platform::SecondsSinceMidnight(); }
 CommandTailItems ReadCallSources() {
   InitialiseCallState();
   CommandTailItems tail = ReadCommandTail();
-  if (tail.localRun == 1)
+  if (tail.localRun == 1) {
     ApplyLocalDefaults();
-  else
+  } else {
     ReadConfiguration(tail.configPath);
+    UseLineChoice(ChooseLine(tail)); // where the drop file names the line, it decides
+  }
   return tail;
 }
 
@@ -136,8 +138,6 @@ void DoorStart() {
   InstallSysopKeys(); // the hot keys join the line input's local key dispatch
   CheckDosVersion();
   CommandTailItems tail = ReadCallSources();
-  if (tail.localRun == 0)
-    UseLineChoice(ChooseLine(tail));
   CompleteCallerRecord();
   if (tail.localRun == 1)
     platform::AttachSysopConsole(true); // the sysop's own terminal
