@@ -20,7 +20,10 @@ private:
 };
 
 // Reads lines 1 to maxLines, stopping early at the end of the file; `strip` removes leading and
-// trailing blanks from each. A file that cannot be read is DoorError with `location`.
+// trailing blanks from each. A file that cannot be read is DoorError with `location`. A file with
+// nothing in it (no bytes, or only line ends, blanks, NULs, up to a Ctrl-Z) is read again a few
+// times over about a second, since a BBS may be rewriting it; still empty, it is EmptyDropFile
+// (getsys.h). Every text drop-file reader reads through here.
 DropLines ReadDropLines(const std::string &path, size_t maxLines, bool strip, int16_t location);
 
 // Collects the lines of a write-back in order, then puts them in the file in one go.
