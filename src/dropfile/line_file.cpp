@@ -29,7 +29,11 @@ struct LinesRead {
   bool empty;
 };
 
-LinesRead ReadLinesOnce(const std::string &path, size_t maxLines, bool strip, int16_t location) {
+LinesRead ReadLinesOnce(const std::string &path, size_t maxLines, bool strip, int16_t location,
+                        bool reread) {
+  // A BBS that writes its file anew may have it deleted for a moment.
+  if (reread && !platform::CanOpenForReading(path))
+    return {{}, true};
   platform::SharedFile file(path, platform::OpenMode::Read, location);
   LinesRead read{{}, true};
   std::string line;
@@ -48,7 +52,7 @@ LinesRead ReadLinesOnce(const std::string &path, size_t maxLines, bool strip, in
 
 DropLines ReadDropLines(const std::string &path, size_t maxLines, bool strip, int16_t location) {
   for (int reads = 1;; ++reads) {
-    LinesRead read = ReadLinesOnce(path, maxLines, strip, location);
+    LinesRead read = ReadLinesOnce(path, maxLines, strip, location, reads > 1);
     if (!read.empty)
       return DropLines(std::move(read.lines));
     if (reads == kEmptyReads)

@@ -33,7 +33,8 @@ public:
   void Put(size_t number, std::string_view text);
   size_t Count() const { return count_; }
   const std::string &Contents() const { return contents_; }
-  // Replaces the file through a new file beside it (or in place where none can be made).
+  // Replaces the file through a new file beside it, or in place where the directory refuses one
+  // by permission (platform::ReplaceFileContents).
   void Replace(const std::string &path, int16_t location) const;
 
 private:

@@ -1,10 +1,12 @@
 // A text drop file found with nothing in it is read again for about a second, since the BBS may be
-// rewriting it; a file that is merely short is read at once, by the short-file rule.
+// rewriting it (and may have deleted it for a moment); a file that is merely short is read at
+// once, by the short-file rule.
 #include "dropfile/getsys.h"
 #include "state/state.h"
 #include "support/drop_files.h"
 #include "support/scheduled_clock.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,12 +20,16 @@ protected:
 TEST_F(EmptyDropFileTest, ReadAgainUntilTheBbsHasWrittenItOrAboutASecondHasGone) {
   const struct {
     int64_t bbsDoneAfterMicros;
+    int64_t deletedAfterMicros; // 0: the BBS truncates and writes; else it deletes first
     bool read;
-  } cases[] = {{0, true}, {600'000, true}, {990'000, true}, {1'500'000, false}};
+  } cases[] = {{0, 0, true},         {600'000, 0, true},      {990'000, 0, true},
+               {1'500'000, 0, false}, {800'000, 300'000, true}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.bbsDoneAfterMicros);
     ResetAllState();
     const std::string path = UseDropFile("DOOR.SYS", "");
+    if (c.deletedAfterMicros > 0)
+      bbs.After(c.deletedAfterMicros, [path] { std::remove(path.c_str()); });
     if (c.bbsDoneAfterMicros > 0) {
       bbs.After(c.bbsDoneAfterMicros, [path] {
         testsupport::WriteFileBytes(path, testsupport::FixtureBytes("dropfile/door_sys/full.sys"));
