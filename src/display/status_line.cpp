@@ -31,13 +31,6 @@ int MinutesSince(int from, int now) {
   return difference < -kClockSetBackMinutes ? difference + kMinutesPerDay : 0;
 }
 
-void UpdateTimeCounters() {
-  int now = CurrentMinuteOfDay();                                                // 1
-  DropInfo.minutesInDoor = ToInt16(MinutesSince(DropInfo.doorStartMinute, now)); // 2, 3
-  DropInfo.minutesUsed = ToInt16(MinutesSince(DropInfo.logonMinute, now));       // 4
-  int64_t left = int64_t{DropInfo.minutesLeft} - DropInfo.timeAdjust - DropInfo.minutesInDoor; // 5
-  DropInfo.timeLeft = ToInt16(left < 1 ? 0 : left);
-}
 
 // The level the caller brought, taken at the first draw (start-up draws before anything can
 // change it); the field "Sec(n)" shows how far the sysop has moved the level since.
@@ -87,15 +80,21 @@ void PutIdentityRow() {
   PutStatusText(kStatusTop, 75, DropInfo.logonTime, attr);
 }
 
+// "Sec(n)=level" where that ends before column 27, where "Times On=" starts; a wider n gives way
+// to the level, which is what the sysop reads there.
+std::string SecurityField(int64_t securityChange) {
+  constexpr size_t kFieldWidth = 27 - 15;
+  const std::string level = std::to_string(DropInfo.securityLevel);
+  std::string field = "Sec(" + std::to_string(securityChange) + ")=" + level;
+  return field.size() <= kFieldWidth ? field : "Sec=" + level;
+}
+
 void PutCounterRow(int64_t securityChange) { // 5
   const uint8_t attr = StatusAttribute();
   const int row = kStatusBottom;
   PutStatusText(row, 1, DropInfo.ansiTerminal == -1 ? "G" : "A", attr);
   PutStatusText(row, 3, "(" + DropInfo.lastCallDate + ")  ", attr);
-  PutStatusText(row, 15,
-                "Sec(" + std::to_string(securityChange) + ")=" +
-                    std::to_string(DropInfo.securityLevel),
-                attr);
+  PutStatusText(row, 15, SecurityField(securityChange), attr);
   PutStatusText(row, 27,
                 "Times On=" + TimesOnText(DropInfo.timesOn) + "  Up:Dn=" +
                     std::to_string(DropInfo.uploads) + ":" + std::to_string(DropInfo.downloads),
@@ -106,6 +105,14 @@ void PutCounterRow(int64_t securityChange) { // 5
 }
 
 } // namespace
+
+void UpdateTimeCounters() {
+  int now = CurrentMinuteOfDay();                                                // 1
+  DropInfo.minutesInDoor = ToInt16(MinutesSince(DropInfo.doorStartMinute, now)); // 2, 3
+  DropInfo.minutesUsed = ToInt16(MinutesSince(DropInfo.logonMinute, now));       // 4
+  int64_t left = int64_t{DropInfo.minutesLeft} - DropInfo.timeAdjust - DropInfo.minutesInDoor; // 5
+  DropInfo.timeLeft = ToInt16(left < 1 ? 0 : left);
+}
 
 bool PcboardCall() { return DropFileKind == kDropPcboardSys || DropFileKind == kDropUsersSys; }
 

@@ -15,9 +15,10 @@
 
 namespace {
 
-[[noreturn]] void StopUnreadableDropFile(int16_t readerCode, std::string cause) {
-  ShowStopMessage("Error reading System File!!");
-  ThrowDoorError(platform::kFileNotFound, readerCode, std::move(cause));
+[[noreturn]] void StopUnreadableDropFile(int16_t readerCode, std::string cause, std::string file) {
+  if (startupLookOnly == 0)
+    ShowStopMessage("Error reading System File!!");
+  ThrowDoorError(platform::kFileNotFound, readerCode, std::move(cause), std::move(file));
 }
 
 // The file must open, and once read must have held something: a file with nothing in it (the
@@ -27,7 +28,7 @@ void CheckAndRead(std::string &path, int16_t readerCode, void (*reader)()) {
   try {
     reader();
   } catch (const EmptyDropFile &empty) {
-    StopUnreadableDropFile(readerCode, empty.cause);
+    StopUnreadableDropFile(readerCode, empty.cause, empty.file);
   }
 }
 
@@ -82,5 +83,7 @@ void ReadDropFile() {
 
 void CheckDropFile(std::string &path, int16_t &readerCode) {
   if (FileCanOpen(path) == 0)
-    StopUnreadableDropFile(readerCode, "drop file " + path + " cannot be read");
+    StopUnreadableDropFile(readerCode, "drop file " + path + " cannot be read: " +
+                                           platform::WhyCannotRead(path),
+                           platform::ResolveDosPath(path));
 }

@@ -27,36 +27,42 @@ constexpr int16_t kOutOfStringSpace = 14;
 
 } // namespace
 
-void RunInsideErrorTrap(const std::function<void()> &program) {
+std::optional<TrappedFault> FaultOf(const std::exception_ptr &escaped) {
   try {
-    program();
+    std::rethrow_exception(escaped);
   } catch (const DoorError &error) {
-    Trap(error.number, error.location, error.cause);
-  } catch (const DropFileStop &) {
-    // A stop that start-up did not show still ends as a stop does: code 0, nothing logged.
-    platform::EndProcess(0);
+    return TrappedFault{error.number, error.location, error.cause, error.file};
   } catch (const std::bad_alloc &) {
-    Trap(kOutOfMemory, 0, "out of memory");
+    return TrappedFault{kOutOfMemory, 0, "out of memory", {}};
   } catch (const std::out_of_range &error) {
-    Trap(kSubscriptOutOfRange, 0, error.what());
+    return TrappedFault{kSubscriptOutOfRange, 0, error.what(), {}};
   } catch (const std::length_error &error) {
-    Trap(kOutOfStringSpace, 0, error.what());
+    return TrappedFault{kOutOfStringSpace, 0, error.what(), {}};
   } catch (const std::overflow_error &error) {
-    Trap(kOverflow, 0, error.what());
+    return TrappedFault{kOverflow, 0, error.what(), {}};
   } catch (const std::underflow_error &error) {
-    Trap(kOverflow, 0, error.what());
+    return TrappedFault{kOverflow, 0, error.what(), {}};
   } catch (const std::range_error &error) {
-    Trap(kOverflow, 0, error.what());
+    return TrappedFault{kOverflow, 0, error.what(), {}};
   } catch (const std::exception &error) {
-    Trap(kIllegalFunctionCall, 0, error.what());
+    return TrappedFault{kIllegalFunctionCall, 0, error.what(), {}};
+  } catch (...) {
+    return std::nullopt;
   }
 }
 
-int RunDoorProgram(void (*program)()) {
+void RunInsideErrorTrap(const std::function<void()> &program) {
   try {
-    RunInsideErrorTrap(program);
+    program();
+  } catch (const platform::ProcessEnd &) {
+    throw;
+  } catch (const DropFileStop &) {
+    // A stop that start-up did not show still ends as a stop does: code 0, nothing logged.
     platform::EndProcess(0);
-  } catch (const platform::ProcessEnd &end) {
-    return end.code;
+  } catch (...) {
+    std::optional<TrappedFault> fault = FaultOf(std::current_exception());
+    if (!fault)
+      throw;
+    Trap(fault->number, fault->location, std::move(fault->cause));
   }
 }

@@ -8,6 +8,18 @@
 
 #include <stdexcept>
 
+namespace {
+
+std::vector<DropLinesSeen> &Seen() {
+  static std::vector<DropLinesSeen> seen;
+  return seen;
+}
+
+} // namespace
+
+const std::vector<DropLinesSeen> &DropLinesRead() { return Seen(); }
+void ForgetDropLinesRead() { Seen().clear(); }
+
 const std::string &DropLines::operator[](size_t number) const {
   static const std::string empty;
   return number >= 1 && number <= lines_.size() ? lines_[number - 1] : empty;
@@ -53,10 +65,13 @@ LinesRead ReadLinesOnce(const std::string &path, size_t maxLines, bool strip, in
 DropLines ReadDropLines(const std::string &path, size_t maxLines, bool strip, int16_t location) {
   for (int reads = 1;; ++reads) {
     LinesRead read = ReadLinesOnce(path, maxLines, strip, location, reads > 1);
-    if (!read.empty)
+    if (!read.empty) {
+      Seen().push_back({path, read.lines.size(), maxLines});
       return DropLines(std::move(read.lines));
+    }
     if (reads == kEmptyReads)
-      throw EmptyDropFile{{platform::kFileNotFound, location, "drop file " + path + " is empty"}};
+      throw EmptyDropFile{{platform::kFileNotFound, location, "drop file " + path + " is empty",
+                           platform::ResolveDosPath(path)}};
     platform::SleepUntil(platform::NowMicros() + kEmptyRereadPauseMicros);
   }
 }

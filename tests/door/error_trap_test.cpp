@@ -30,7 +30,7 @@ const TrapCase kTrapCases[] = {
      "Hatchway: ERROR #  76  in Line 12  ON "},
     {"a negative location",
      [] {
-       throw DoorError{53, -3, {}};
+       throw DoorError{53, -3, {}, {}};
      },
      53, -3, "Hatchway: ERROR #  53  in Line-3  ON "},
     {"out of memory", [] { throw std::bad_alloc(); }, 7, 0, "Hatchway: ERROR #  7  in Line 0  ON "},
@@ -66,35 +66,6 @@ TEST(ErrorTrap, OrdinaryEndsAreNotErrors) {
   EXPECT_EQ(door.Run([] {}), std::nullopt);
   EXPECT_FALSE(door.Exists("HATCHWAY.ERR"));
   EXPECT_EQ(trappedError, 0);
-}
-
-void ReturnsNormally() {}
-void EndsWithFive() { platform::EndProcess(5); }
-void StoresAndFails() {
-  SetExitCode(62);
-  ThrowDoorError(53, 1);
-}
-void StoresAndReturns() { SetExitCode(1); }
-
-// The program's main routine: the exit code of every way the program can end.
-TEST(ErrorTrap, RunDoorProgramGivesTheExitCode) {
-  struct Case {
-    const char *name;
-    void (*program)();
-    int code;
-  };
-  const Case cases[] = {
-      {"returns", ReturnsNormally, 0},
-      {"ends with its own code", EndsWithFive, 5},
-      {"a fatal error after SetExitCode", StoresAndFails, 62},
-      {"returns after SetExitCode", StoresAndReturns, 1},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
-    DoorFixture door;
-    door.keys.Push("k");
-    EXPECT_EQ(RunDoorProgram(c.program), c.code);
-  }
 }
 
 } // namespace
