@@ -88,8 +88,8 @@ TEST(Oneliners, NodesAddingAtOnceKeepEveryLineWhole) {
   }
 }
 
-// The entry serves the framework's options before the door's body runs: nothing is read or
-// written in the door directory.
+// The entry serves the framework's options before the door's body runs: the wall is neither read
+// nor written, the drop file not written back.
 TEST(Oneliners, TheEntryServesTheFrameworksOptions) {
   struct Case {
     std::vector<std::string> arguments;
@@ -97,7 +97,8 @@ TEST(Oneliners, TheEntryServesTheFrameworksOptions) {
     const char *shows;
   };
   const Case cases[] = {
-      {{"--help"}, 0, "  --help"},
+      {{"--help"}, 0, "  --check CONFIG"},
+      {{"--check", "ASK.CFG", "/FD"}, 0, "The call would start."},
       {{"--wall"}, 2, "oneliners: unknown option --wall (oneliners --help lists the options)"},
   };
   for (const Case &c : cases) {
