@@ -37,6 +37,12 @@ void ReadSurveyColours(const std::function<bool(std::string &)> &nextLine);
 // configuration file named first on the command tail when it can be read, else the defaults.
 void LoadSurveySettings();
 
+// ---- The questionnaire (survey_run.cpp) -------------------------------------------------------
+// A line of quest1.txt: a question; an empty line, passed over; or a line starting with a blank,
+// which ends the questionnaire.
+enum class QuestionLine { Question, Skip, End };
+QuestionLine KindOfQuestionLine(const std::string &line);
+
 // ---- The run (survey_run.cpp) ------------------------------------------------------------------
 // Never returns: every path ends in DoorExit or in the fatal-error handler.
 [[noreturn]] void RunSurvey();
