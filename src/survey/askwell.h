@@ -17,6 +17,9 @@ constexpr int16_t kDefaultQuestionBack = 0;
 constexpr int16_t kDefaultAnswerFore = 10;
 constexpr int16_t kDefaultAnswerBack = 0;
 
+// The time limit of one answer, in seconds: an answer not finished with Enter by then is "-1".
+constexpr int16_t kAnswerSeconds = 360;
+
 // The title line, centred on row 23, and the row of the next question (1, 3, ... 21).
 extern const std::string titleLine;
 extern int16_t questionRow;

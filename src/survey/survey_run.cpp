@@ -17,7 +17,6 @@ int16_t surveyBlock = kBlockStart;
 namespace {
 
 constexpr int16_t kAnswerLength = 80;
-constexpr int16_t kAnswerSeconds = 360;
 constexpr int16_t kLastQuestionRow = 21; // the eleventh question of a page
 constexpr int16_t kTitleRow = 23;
 
