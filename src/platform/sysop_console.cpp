@@ -22,13 +22,14 @@ constexpr const char *kDefaultTermType = "xterm-256color";
 constexpr int64_t kSizeLookMicros = 1'000'000;
 
 // While the console asks for a larger terminal, the wait looks again every second: a console
-// that is not the door's controlling terminal gets no signal when it is resized.
+// that is not the door's controlling terminal gets no signal when it is resized. So it does
+// before the first draw too, which may find the terminal too small.
 class SizeWatch final : public WaitSource {
 public:
   explicit SizeWatch(const ConsoleSession &session) : session_(session) {}
   int64_t NextDeadline() override {
-    return session_.WaitingForSize() ? CurrentClock().MonotonicMicros() + kSizeLookMicros
-                                     : kNoDeadline;
+    const bool look = !session_.Started() || session_.WaitingForSize();
+    return look ? CurrentClock().MonotonicMicros() + kSizeLookMicros : kNoDeadline;
   }
 
 private:
@@ -128,7 +129,6 @@ bool ReadyToDraw() {
     return false;
   }
   SetKeyboard(&console.session.Keys());
-  AddWaitSource(&console.sizeWatch);
   return true;
 }
 
@@ -152,6 +152,7 @@ bool AttachSysopConsole(bool localRun) {
   console.lineChecked = CallerLineGeneration();
   SetBeepHook(&ConsoleBeep);
   SetBeforeBlockHook(&RefreshSysopConsole);
+  AddWaitSource(&console.sizeWatch);
   AddEndHook(&EndSysopConsole);
   return true;
 }
