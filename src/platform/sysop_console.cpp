@@ -113,15 +113,9 @@ void LetGo(bool withLastPicture) {
 // (a line opened since the last look), and put it in the door's modes the first time.
 bool ReadyToDraw() {
   SysopConsole &console = TheConsole();
+  ReleaseSysopConsoleIfCallerLine();
   if (!console.session.Taken())
     return false;
-  if (console.lineChecked != CallerLineGeneration()) {
-    console.lineChecked = CallerLineGeneration();
-    if (IsCallerLineFd(console.session.Fd())) {
-      LetGo(false);
-      return false;
-    }
-  }
   if (console.session.Started())
     return true;
   if (!console.session.Start()) {
@@ -155,6 +149,15 @@ bool AttachSysopConsole(bool localRun) {
   AddWaitSource(&console.sizeWatch);
   AddEndHook(&EndSysopConsole);
   return true;
+}
+
+void ReleaseSysopConsoleIfCallerLine() {
+  SysopConsole &console = TheConsole();
+  if (!console.session.Taken() || console.lineChecked == CallerLineGeneration())
+    return;
+  console.lineChecked = CallerLineGeneration();
+  if (IsCallerLineFd(console.session.Fd()))
+    LetGo(false);
 }
 
 void DetachSysopConsole() { LetGo(false); }
