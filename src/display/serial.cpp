@@ -127,6 +127,16 @@ void SerialFlushBatch() {
     RecordCarrierLoss();
 }
 
+namespace {
+
+// Before a wait: the gathered output goes out, and a loss that send found ends the wait at once.
+bool FlushBatchBeforeWait() {
+  SerialFlushBatch();
+  return event.pending;
+}
+
+} // namespace
+
 void SerialOpen(int16_t port, int32_t &word, int16_t dataBits, int16_t parity, int32_t speed,
                 int16_t flow, int16_t fossil) {
   SerialClose();
@@ -147,7 +157,7 @@ void SerialOpen(int16_t port, int32_t &word, int16_t dataBits, int16_t parity, i
   line = held = opened;
   event.recordedOpen = false;
   platform::AddWaitSource(line);
-  platform::SetOutputFlushHook(SerialFlushBatch);
+  platform::SetOutputFlushHook(FlushBatchBeforeWait);
   // However the process ends, what opening changed goes back.
   platform::AddEndHook(ReleaseHeldLine);
 }
