@@ -139,4 +139,5 @@ void DoorStart() {
   // is known, so that the console is never the caller's line.
   if (tail.localRun == 0)
     platform::AttachSysopConsole(false);
+  OpenCallControl();
 }

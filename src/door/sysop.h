@@ -44,3 +44,8 @@ int16_t ChatMinutes(int16_t startMinute, int16_t endMinute);
 // ---- Shell (shell.cpp) ----------------------------------------------------------------------
 // F5: the sysop's command interpreter on the sysop console; nothing without a console.
 void SysopShell();
+
+// ---- The call's control socket (call_control.cpp) ------------------------------------------
+// Start-up: the call listens for the sysop's `--console`, which lists it and attaches to it;
+// where that cannot be set up, one line on standard error, and the call goes on.
+void OpenCallControl();

@@ -84,9 +84,18 @@ void SetDoorModes() {
   leaveok(stdscr, FALSE);
 }
 
+// An attached console's terminal keeps what it last showed when the client lets it go, so the
+// door's screen is drawn on the terminal's own screen, not the alternate one.
+void StayOnMainScreen() {
+  if (exit_ca_mode != nullptr)
+    putp(exit_ca_mode);
+  enter_ca_mode = nullptr;
+  exit_ca_mode = nullptr;
+}
+
 } // namespace
 
-bool ConsoleTerminal::Open(int fd, const std::string &termType) {
+bool ConsoleTerminal::Open(int fd, const std::string &termType, bool alternateScreen) {
   termios found{};
   if (screen_ != nullptr || tcgetattr(fd, &found) != 0)
     return false;
@@ -108,6 +117,8 @@ bool ConsoleTerminal::Open(int fd, const std::string &termType) {
   }
   fd_ = fd;
   set_term(screen_);
+  if (!alternateScreen)
+    StayOnMainScreen();
   SetDoorModes();
   for (const char *name : {"rmcup", "cnorm", "sgr0"})
     AppendCapability(name);

@@ -10,8 +10,9 @@ namespace platform {
 
 class ConsoleTerminal {
 public:
-  // False when the terminal type is unknown or the descriptor is no terminal.
-  bool Open(int fd, const std::string &termType);
+  // False when the terminal type is unknown or the descriptor is no terminal. Without the
+  // alternate screen the last picture stays on the terminal when the console is closed.
+  bool Open(int fd, const std::string &termType, bool alternateScreen = true);
   void Close();   // the terminal as it was found; safe when not open
   void Suspend(); // the terminal as it was found, for another program
   void Resume();  // back in the door's modes
