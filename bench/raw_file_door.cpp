@@ -2,9 +2,8 @@
 // Started as a BBS starts a door (configuration path, /FD); the file is "big.bin" in the door
 // directory unless a third argument names another, and "paged" as a fourth argument shows it with
 // the paged display instead of the raw one.
-#include "door/error_trap.h"
+#include "door/door_program.h"
 #include "door/hatchway.h"
-#include "platform/process.h"
 #include "state/state.h"
 
 #include <string>
@@ -36,6 +35,5 @@ int main(int argc, char **argv) {
     fileName = argv[3];
   paged = argc > 4 && std::string(argv[4]) == "paged";
   // The framework's command tail is what a BBS passed: the configuration path and /FD.
-  platform::SetCommandLine(argc > 3 ? 3 : argc, argv);
-  return RunDoorProgram(ShowOneFile);
+  return RunDoorProgram(argc > 3 ? 3 : argc, argv, ShowOneFile);
 }

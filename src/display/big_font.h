@@ -1,4 +1,4 @@
-// The 8 x 8 font of the big letters, drawn for this door in the style of the PC's text font.
+// The 8 x 8 font of the big letters: the PC's ROM character font.
 #pragma once
 #include <array>
 #include <cstdint>

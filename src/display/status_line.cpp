@@ -87,15 +87,21 @@ void PutIdentityRow() {
   PutStatusText(kStatusTop, 75, DropInfo.logonTime, attr);
 }
 
+// "Sec(n)=level" where that ends before column 27, where "Times On=" starts; a wider n gives way
+// to the level, which is what the sysop reads there.
+std::string SecurityField(int64_t securityChange) {
+  constexpr size_t kFieldWidth = 27 - 15;
+  const std::string level = std::to_string(DropInfo.securityLevel);
+  std::string field = "Sec(" + std::to_string(securityChange) + ")=" + level;
+  return field.size() <= kFieldWidth ? field : "Sec=" + level;
+}
+
 void PutCounterRow(int64_t securityChange) { // 5
   const uint8_t attr = StatusAttribute();
   const int row = kStatusBottom;
   PutStatusText(row, 1, DropInfo.ansiTerminal == -1 ? "G" : "A", attr);
   PutStatusText(row, 3, "(" + DropInfo.lastCallDate + ")  ", attr);
-  PutStatusText(row, 15,
-                "Sec(" + std::to_string(securityChange) + ")=" +
-                    std::to_string(DropInfo.securityLevel),
-                attr);
+  PutStatusText(row, 15, SecurityField(securityChange), attr);
   PutStatusText(row, 27,
                 "Times On=" + TimesOnText(DropInfo.timesOn) + "  Up:Dn=" +
                     std::to_string(DropInfo.uploads) + ":" + std::to_string(DropInfo.downloads),

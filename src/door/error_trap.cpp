@@ -51,12 +51,3 @@ void RunInsideErrorTrap(const std::function<void()> &program) {
     Trap(kIllegalFunctionCall, 0, error.what());
   }
 }
-
-int RunDoorProgram(void (*program)()) {
-  try {
-    RunInsideErrorTrap(program);
-    platform::EndProcess(0);
-  } catch (const platform::ProcessEnd &end) {
-    return end.code;
-  }
-}

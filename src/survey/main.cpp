@@ -1,10 +1,6 @@
 // askwell: the survey door. Everything the program does starts in RunSurvey, inside the one
 // fatal-error trap.
-#include "door/error_trap.h"
-#include "platform/process.h"
+#include "door/door_program.h"
 #include "survey/askwell.h"
 
-int main(int argc, char **argv) {
-  platform::SetCommandLine(argc, argv);
-  return RunDoorProgram(RunSurvey);
-}
+int main(int argc, char **argv) { return RunDoorProgram(argc, argv, RunSurvey); }

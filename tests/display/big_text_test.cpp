@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
 using testsupport::DoorFixture;
@@ -22,43 +24,70 @@ void FillWithMarkers() {
       platform::Video().WriteCell(row, column, kMarker, kMarkerAttr);
 }
 
-// The door's one big text, as the sysop sees it at row 8, column 20 (markers where nothing was
-// drawn).
-const char *const kErrorPicture[] = {
-    "####### ######  ######   #####  ######     ##   ",
-    "##      ##   ## ##   ## ##   ## ##   ##    ##   ",
-    "##      ##   ## ##   ## ##   ## ##   ##    ##   ",
-    "#####   ######  ######  ##   ## ######     ##   ",
-    "##      ## ##   ## ##   ##   ## ## ##      ##   ",
-    "##      ##  ##  ##  ##  ##   ## ##  ##          ",
-    "####### ##   ## ##   ##  #####  ##   ##    ##   ",
-    "                                                ",
+// Glyphs of the PC's ROM font as its table holds them: one byte per pixel row, top first, bit 7
+// the left pixel.
+struct RomGlyph {
+  char ch;
+  Glyph rows;
+};
+constexpr RomGlyph kRomGlyphs[] = {
+    {'E', {0xFE, 0x62, 0x68, 0x78, 0x68, 0x62, 0xFE, 0x00}},
+    {'R', {0xFC, 0x66, 0x66, 0x7C, 0x6C, 0x66, 0xE6, 0x00}},
+    {'O', {0x7C, 0xC6, 0xC6, 0xC6, 0xC6, 0xC6, 0x7C, 0x00}},
+    {'!', {0x18, 0x3C, 0x3C, 0x18, 0x18, 0x00, 0x18, 0x00}},
+    {'A', {0x38, 0x6C, 0xC6, 0xFE, 0xC6, 0xC6, 0xC6, 0x00}},
+    {'g', {0x00, 0x00, 0x76, 0xCC, 0xCC, 0x7C, 0x0C, 0xF8}}, // the descender uses the last row
+    {'\x03', {0x6C, 0xFE, 0xFE, 0xFE, 0x7C, 0x38, 0x10, 0x00}}, // the heart
 };
 
-TEST(DrawBigText, ErrorCoversRows8To15AndColumns20To67WithSetPixelsOnly) {
+const Glyph &RomRows(char ch) {
+  for (const RomGlyph &glyph : kRomGlyphs)
+    if (glyph.ch == ch)
+      return glyph.rows;
+  throw std::invalid_argument("no ROM rows in this test for that character");
+}
+
+// What the screen must hold after `text` is drawn at (row, column) on a page of markers.
+struct ExpectedCell {
+  uint8_t ch, attr;
+};
+ExpectedCell Expected(const std::string &text, int row, int column, int atRow, int atColumn) {
+  const int pixelRow = atRow - row, offset = atColumn - column;
+  const int index = offset / 8, pixel = offset % 8;
+  if (pixelRow < 0 || pixelRow > 7 || offset < 0 || index >= static_cast<int>(text.size()))
+    return {kMarker, kMarkerAttr};
+  const bool set = (RomRows(text[static_cast<size_t>(index)])[pixelRow] & (0x80 >> pixel)) != 0;
+  return set ? ExpectedCell{'#', 207} : ExpectedCell{kMarker, kMarkerAttr};
+}
+
+// The whole page, cell by cell, against the ROM's rows of each letter.
+void ExpectDrawn(const std::string &text, int row, int column) {
+  for (int r = 1; r <= platform::VideoMemory::kRows; ++r)
+    for (int c = 1; c <= platform::VideoMemory::kColumns; ++c) {
+      const ExpectedCell want = Expected(text, row, column, r, c);
+      const platform::Cell cell = platform::Video().CellAt(r, c);
+      ASSERT_EQ(cell.ch, want.ch) << text << " at row " << r << ", column " << c;
+      ASSERT_EQ(cell.attr, want.attr) << text << " at row " << r << ", column " << c;
+    }
+}
+
+TEST(DrawBigText, ErrorCoversRows8To15AndColumns20To67WithTheRomPixelsOnly) {
   DoorFixture door;
   FillWithMarkers();
   platform::Video().SetCursor(3, 4);
   DrawBigText("ERROR!", "#", 8, 20, 207);
-  for (int row = 1; row <= platform::VideoMemory::kRows; ++row) {
-    SCOPED_TRACE(row);
-    std::string expected(80, static_cast<char>(kMarker));
-    if (row >= 8 && row <= 15) {
-      std::string picture = kErrorPicture[row - 8];
-      for (char &c : picture)
-        if (c == ' ')
-          c = static_cast<char>(kMarker);
-      expected.replace(19, picture.size(), picture);
-    }
-    EXPECT_EQ(platform::Video().RowText(row), expected);
-    for (int column = 1; column <= 80; ++column)
-      if (platform::Video().CellAt(row, column).ch == '#')
-        EXPECT_EQ(platform::Video().CellAt(row, column).attr, 207);
-      else
-        EXPECT_EQ(platform::Video().CellAt(row, column).attr, kMarkerAttr);
-  }
+  ExpectDrawn("ERROR!", 8, 20);
   EXPECT_EQ(platform::Video().CursorRow(), 3);
   EXPECT_EQ(platform::Video().CursorColumn(), 4);
+}
+
+TEST(DrawBigText, EachGlyphIsTheRomsRows) {
+  for (const RomGlyph &glyph : kRomGlyphs) {
+    DoorFixture door;
+    FillWithMarkers();
+    DrawBigText(std::string(1, glyph.ch), "#", 3, 41, 207);
+    ExpectDrawn(std::string(1, glyph.ch), 3, 41);
+  }
 }
 
 TEST(DrawBigText, FillIsTheFirstCharacterOrTheFullBlock) {
@@ -106,8 +135,6 @@ TEST(BigFont, AsciiHasGlyphsAndHighCharactersABox) {
   EXPECT_EQ(BigFontGlyph(0), blank);
   for (int ch = '!'; ch <= '~'; ++ch)
     EXPECT_NE(BigFontGlyph(static_cast<uint8_t>(ch)), blank) << ch;
-  const Glyph A = {0x38, 0x6C, 0xC6, 0xC6, 0xFE, 0xC6, 0xC6, 0x00};
-  EXPECT_EQ(BigFontGlyph('A'), A);
   for (int ch : {128, 200, 255})
     EXPECT_EQ(BigFontGlyph(static_cast<uint8_t>(ch)), BigFontGlyph(128)) << ch;
   EXPECT_NE(BigFontGlyph(128), blank);

@@ -97,6 +97,33 @@ const FieldCase kFieldCases[] = {
     {"times on 123", [] { DropInfo.timesOn = 123; }, 25, 27, "Times On=123  Up:Dn"},
     {"times on 1234", [] { DropInfo.timesOn = 1234; }, 25, 27, "Times On=1,234  Up:Dn"},
     {"times on 12345", [] { DropInfo.timesOn = 12345; }, 25, 27, "Times On=12,345  Up:Dn"},
+    {"the sysop's change of level in Sec(n)",
+     [] {
+       statusLevelBaseTaken = 1;
+       statusLevelBase = 20;
+     },
+     25, 15, "Sec(10)=30  Times On="},
+    {"Sec(n)=level ending in column 26 stays whole",
+     [] {
+       statusLevelBaseTaken = 1;
+       statusLevelBase = 9980;
+       DropInfo.securityLevel = 9990;
+     },
+     25, 15, "Sec(10)=9990Times On="},
+    {"a lowered level as wide",
+     [] {
+       statusLevelBaseTaken = 1;
+       statusLevelBase = 9995;
+       DropInfo.securityLevel = 9990;
+     },
+     25, 15, "Sec(-5)=9990Times On="},
+    {"one column more gives Sec=level",
+     [] {
+       statusLevelBaseTaken = 1;
+       statusLevelBase = 9890;
+       DropInfo.securityLevel = 9990;
+     },
+     25, 15, "Sec=9990    Times On="},
     {"A for a caller without ANSI", [] { DropInfo.ansiTerminal = 0; }, 25, 1, "A "},
     {"time left never below 0", [] { DropInfo.minutesLeft = 5; }, 25, 70, "   0 "},
     {"time given by the sysop", [] { DropInfo.timeAdjust = -1000; }, 25, 70, "1050 "},

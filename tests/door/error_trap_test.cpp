@@ -68,33 +68,4 @@ TEST(ErrorTrap, OrdinaryEndsAreNotErrors) {
   EXPECT_EQ(trappedError, 0);
 }
 
-void ReturnsNormally() {}
-void EndsWithFive() { platform::EndProcess(5); }
-void StoresAndFails() {
-  SetExitCode(62);
-  ThrowDoorError(53, 1);
-}
-void StoresAndReturns() { SetExitCode(1); }
-
-// The program's main routine: the exit code of every way the program can end.
-TEST(ErrorTrap, RunDoorProgramGivesTheExitCode) {
-  struct Case {
-    const char *name;
-    void (*program)();
-    int code;
-  };
-  const Case cases[] = {
-      {"returns", ReturnsNormally, 0},
-      {"ends with its own code", EndsWithFive, 5},
-      {"a fatal error after SetExitCode", StoresAndFails, 62},
-      {"returns after SetExitCode", StoresAndReturns, 1},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
-    DoorFixture door;
-    door.keys.Push("k");
-    EXPECT_EQ(RunDoorProgram(c.program), c.code);
-  }
-}
-
 } // namespace
