@@ -1,8 +1,12 @@
 #include "door/framework_options.h"
 
+#include "door/console_command.h"
+
 std::vector<DoorOption> FrameworkOptions(const std::function<int()> &listOptions) {
   return {
       {"--help", "", "list the options and end",
        [listOptions](const std::vector<std::string> &) { return listOptions(); }},
+      {"--console", "[NODE[:PID]]", "list the running calls, or attach a sysop console to one",
+       RunConsoleCommand},
   };
 }

@@ -74,6 +74,13 @@ public:
     Say(reset_);
     tcsetattr(STDIN_FILENO, TCSADRAIN, &modes_);
   }
+  // Below whatever the door drew last, where the terminal's own lines go on.
+  void ToBottom(int rows) const {
+    const char *cup = tigetstr(const_cast<char *>("cup"));
+    if (cup != nullptr && cup != reinterpret_cast<const char *>(-1))
+      if (const char *move = tiparm(cup, rows - 1, 0))
+        Say(move);
+  }
 
 private:
   termios modes_{};
@@ -169,15 +176,16 @@ Outcome ForwardKeys(const Relay &relay) {
   return key ? Outcome::Detached : Outcome::Going;
 }
 
-Outcome ForwardPicture(const Relay &relay) {
+// False once the door has closed its side: the connection then says whether the call ended.
+bool ForwardPicture(const Relay &relay) {
   char buffer[4096];
   const ssize_t n = read(relay.master, buffer, sizeof buffer);
   if (n < 0 && errno == EINTR)
-    return Outcome::Going;
+    return true;
   if (n <= 0)
-    return Outcome::DoorGone;
+    return false;
   WriteAll(STDOUT_FILENO, buffer, static_cast<size_t>(n));
-  return Outcome::Going;
+  return true;
 }
 
 Outcome TakeSignal(const Relay &relay) {
@@ -204,9 +212,10 @@ Outcome TakeMessages(const Relay &relay) {
 }
 
 Outcome RelayUntilDone(const Relay &relay) {
+  bool pictureOpen = true;
   for (;;) {
     pollfd fds[4] = {{STDIN_FILENO, POLLIN, 0},
-                     {relay.master, POLLIN, 0},
+                     {pictureOpen ? relay.master : -1, POLLIN, 0},
                      {relay.connection, POLLIN, 0},
                      {signalPipe[0], POLLIN, 0}};
     if (poll(fds, 4, -1) < 0) {
@@ -219,7 +228,7 @@ Outcome RelayUntilDone(const Relay &relay) {
     if (fds[2].revents != 0)
       outcome = TakeMessages(relay);
     if (outcome == Outcome::Going && fds[1].revents != 0)
-      outcome = ForwardPicture(relay);
+      pictureOpen = ForwardPicture(relay);
     if (outcome == Outcome::Going && fds[0].revents != 0)
       outcome = ForwardKeys(relay);
     if (outcome == Outcome::Going && fds[3].revents != 0)
@@ -282,6 +291,7 @@ int RunAttachedConsole(int connection, int node) {
   const Outcome outcome = RelayUntilDone(relay);
   close(master);
   close(connection);
+  terminal.ToBottom(OwnSize().ws_row);
   terminal.PutBack();
   const std::string on = "node " + std::to_string(node);
   if (outcome == Outcome::Ended)

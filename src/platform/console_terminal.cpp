@@ -84,13 +84,25 @@ void SetDoorModes() {
   leaveok(stdscr, FALSE);
 }
 
+char *Capability(const char *name) {
+  char *value = tigetstr(const_cast<char *>(name));
+  return value == reinterpret_cast<char *>(-1) ? nullptr : value;
+}
+
 // An attached console's terminal keeps what it last showed when the client lets it go, so the
-// door's screen is drawn on the terminal's own screen, not the alternate one.
-void StayOnMainScreen() {
-  if (exit_ca_mode != nullptr)
-    putp(exit_ca_mode);
-  enter_ca_mode = nullptr;
-  exit_ca_mode = nullptr;
+// door's screen is drawn on the terminal's own screen, not the alternate one. Curses switched at
+// its start: that output is flushed and undone, the two strings are emptied where curses keeps
+// them, and the next refresh clears the terminal's own screen.
+void StayOnMainScreen(FILE *out) {
+  const char *leave = Capability("rmcup");
+  const std::string undo = leave ? leave : "";
+  for (const char *name : {"smcup", "rmcup"})
+    if (char *value = Capability(name))
+      value[0] = '\0';
+  refresh();
+  std::fputs(undo.c_str(), out);
+  std::fflush(out);
+  clearok(curscr, TRUE);
 }
 
 } // namespace
@@ -118,7 +130,7 @@ bool ConsoleTerminal::Open(int fd, const std::string &termType, bool alternateSc
   fd_ = fd;
   set_term(screen_);
   if (!alternateScreen)
-    StayOnMainScreen();
+    StayOnMainScreen(out_);
   SetDoorModes();
   for (const char *name : {"rmcup", "cnorm", "sgr0"})
     AppendCapability(name);

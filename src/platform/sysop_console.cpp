@@ -210,6 +210,7 @@ void DetachSysopConsole() {
   std::vector<EarlierConsole> all = std::move(console.earlier);
   console.earlier.clear();
   if (console.fd >= 0) {
+    RefreshSysopConsole(); // the end of call's messages are the last picture
     all.push_back({console.fd, console.termType, console.holder});
     StopConsole();
   }
