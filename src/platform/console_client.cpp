@@ -50,6 +50,11 @@ bool WriteAll(int fd, const char *data, size_t length) {
   return true;
 }
 
+std::string Capability(const char *name) {
+  const char *value = tigetstr(const_cast<char *>(name));
+  return value != nullptr && value != reinterpret_cast<const char *>(-1) ? value : "";
+}
+
 // What puts the sysop's terminal back: its modes as found, then plain colours and a visible
 // cursor in its own type's words (the door drew with attributes the client cannot know).
 class OwnTerminal {
@@ -57,14 +62,14 @@ public:
   OwnTerminal() {
     found_ = tcgetattr(STDIN_FILENO, &modes_) == 0;
     int error = 0;
-    if (setupterm(nullptr, STDOUT_FILENO, &error) == OK)
-      for (const char *name : {"sgr0", "cnorm"}) {
-        const char *value = tigetstr(const_cast<char *>(name));
-        if (value != nullptr && value != reinterpret_cast<const char *>(-1))
-          reset_ += value;
-      }
+    if (setupterm(nullptr, STDOUT_FILENO, &error) != OK)
+      return;
+    for (const char *name : {"sgr0", "cnorm"})
+      reset_ += Capability(name);
+    clear_ = Capability("clear");
   }
   bool IsTerminal() const { return found_; }
+  void Clear() const { Say(clear_); }
   void Raw() const {
     termios raw = modes_;
     cfmakeraw(&raw);
@@ -86,6 +91,7 @@ private:
   termios modes_{};
   bool found_ = false;
   std::string reset_;
+  std::string clear_;
 };
 
 winsize OwnSize() {
@@ -141,7 +147,7 @@ void DrainLastPicture(int master) {
 // F5: the shell on the sysop's own terminal, as the sysop, with its own job control.
 void RunShellHere(const Relay &relay) {
   relay.terminal.PutBack();
-  Say("\r\n");
+  relay.terminal.Clear();
   RunInteractiveShell(STDIN_FILENO, GetEnv("TERM"));
   relay.terminal.Raw();
   SendControl(relay.connection, {"shell-done"});
