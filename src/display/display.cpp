@@ -152,8 +152,10 @@ void DoorCls(int16_t &backColour) {
   cursorColumn = 1;
   ReduceBackground(backColour);
   const std::string sequence = ColourSequence(15, backColour) + "\x1b[2J"; // 2
-  if (DropInfo.localMode == 0)                                            // 3
-    SerialSend(DropInfo.ansiTerminal == -1 ? sequence : std::string(1, kFormFeed));
+  // ANSI-BBS terminals home the cursor on a clear; VT100-family terminals (xterm, tmux, the
+  // Linux console) do not, so the caller is sent the home position in the same write.
+  if (DropInfo.localMode == 0) // 3
+    SerialSend(DropInfo.ansiTerminal == -1 ? sequence + "\x1b[H" : std::string(1, kFormFeed));
   if (DropInfo.localDisplay != -1) // 4
     return;
   LocalCursorAt(1, 1);

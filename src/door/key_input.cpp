@@ -1,9 +1,11 @@
 #include "door/hatchway.h"
 #include "door/key_intake.h"
+#include "door/key_sequence.h"
 
 #include "display/machine.h"
 #include "display/serial.h"
 #include "dropfile/drop_info.h"
+#include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/wait.h"
 #include "state/state.h"
@@ -15,17 +17,91 @@ void KeyCode(std::string &key) {
   lastKeyCode = static_cast<int16_t>(static_cast<uint16_t>(low | high << 8));
 }
 
+namespace {
+
+// The pending sequence's pause bound is a deadline of every wait; with nothing pending it
+// wakes nobody.
+class KeyIntake final : public platform::WaitSource {
+public:
+  KeySequence sequence;
+  int64_t NextDeadline() override { return sequence.Deadline(); }
+  void Watch() {
+    if (!watched_)
+      platform::AddWaitSource(this);
+    watched_ = true;
+  }
+
+private:
+  bool watched_ = false;
+};
+
+KeyIntake &Intake() {
+  static KeyIntake intake;
+  return intake;
+}
+
+struct CursorScan {
+  char final;
+  uint8_t scan;
+};
+constexpr CursorScan kCursorScans[] = {{'A', 0x48}, {'B', 0x50}, {'C', 0x4D}, {'D', 0x4B}};
+
+// A cursor key's sequence, in arrow-key mode, is the local cursor key; every other is no key.
+std::string SequenceKey(char cursor) {
+  if (arrowKeyMode != 1)
+    return {};
+  for (const CursorScan &c : kCursorScans)
+    if (c.final == cursor)
+      return std::string{'\0', static_cast<char>(c.scan)};
+  return {};
+}
+
+// A sequence whose pause has passed is given up, unless its next byte is already waiting: the
+// door may have been busy, and a byte that has come was not late.
+void ExpirePendingSequence(KeyIntake &intake, int64_t now) {
+  if (intake.sequence.Pending() && now >= intake.sequence.Deadline() && SerialCharWaiting() == 0)
+    intake.sequence.Expire(now);
+}
+
+// The received byte through the sequence unit: the key string of this pass.
+std::string TakeByte(RemoteKey &remote, uint8_t byte) {
+  KeyIntake &intake = Intake();
+  const int64_t now = platform::CurrentClock().MonotonicMicros();
+  ExpirePendingSequence(intake, now);
+  // NUL is also "nothing received": it ends no sequence, whose pause bound does that.
+  if (byte == 0)
+    return std::string(1, '\0');
+  const SequenceStep step = intake.sequence.Feed(byte, now);
+  if (intake.sequence.Pending())
+    intake.Watch();
+  switch (step.kind) {
+  case SequenceStep::Kind::Byte:
+    return std::string(1, static_cast<char>(step.byte));
+  case SequenceStep::Kind::Sequence:
+    remote.sequence = true;
+    return SequenceKey(step.cursor);
+  case SequenceStep::Kind::Held:
+    break;
+  }
+  return {};
+}
+
+} // namespace
+
+void ResetKeyIntake() { Intake().sequence.Reset(); }
+
 void RemoteIntakeStep(RemoteKey &remote) {
   if (DropInfo.localMode != 0)
     return;
   if (SerialCarrierLost() != 0)
     CarrierLost();
-  remote.key = std::string(1, static_cast<char>(SerialReadChar()));
+  remote.sequence = false;
+  remote.key = TakeByte(remote, SerialReadChar());
   if (fossilMode == 1 && remote.key == "*")
     remote.key.clear();
   if (remote.key.empty()) {
-    // A dropped asterisk is no key at all: leaving the previous key's code in place would let
-    // it act a second time as a cursor key.
+    // A dropped asterisk or a sequence's byte is no key at all: leaving the previous key's code
+    // in place would let it act a second time as a cursor key.
     remote.code = 0;
     return;
   }
@@ -60,8 +136,10 @@ void DoorGetKey() {
 }
 
 void DoorPurgeInput(int16_t &mode) {
-  if (mode != 2 && DropInfo.localMode == 0)
+  if (mode != 2 && DropInfo.localMode == 0) {
     SerialPurgeInput();
+    ResetKeyIntake();
+  }
   if (mode != 1)
     FlushDosKeyboard();
 }

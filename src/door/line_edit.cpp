@@ -20,6 +20,9 @@ uint8_t FirstByte(const std::string &key) { return static_cast<uint8_t>(key[0]);
 // "Compares greater than" the one-character strings 31 and 127, as key strings are compared.
 bool Printable(const std::string &key) { return !key.empty() && FirstByte(key) > 31; }
 bool HighAscii(const std::string &key) { return !key.empty() && FirstByte(key) > 127; }
+// Most terminals of today send DEL for their Backspace key; it erases as Ctrl-H does and is never
+// stored.
+bool CallerBackspace(const std::string &key) { return IsKey(key, '\b') || IsKey(key, '\x7f'); }
 
 int32_t TypedLength(const LineInputCall &call) {
   return static_cast<int32_t>(inputText.size()) + call.wraps.TotalLength();
@@ -129,7 +132,7 @@ PassEnd PrintableStep(LineInputCall &call) {
 
 PassEnd EditStep(LineInputCall &call) {
   const std::string &v = call.remote.key, &u = call.local;
-  if (IsKey(v, '\b') || IsKey(u, '\b')) {
+  if (CallerBackspace(v) || IsKey(u, '\b')) {
     BackspaceStep(call);
     return PassEnd::Next;
   }

@@ -21,8 +21,8 @@ struct CallerArrow {
   int16_t keyCode; // the arrow's local key code: the scan code in the high byte
   const char *word;
 };
-// A received byte is one character, never NUL + scan code: its code is the arrow's bare scan
-// code, so "H", "P", "K" and "M" act as the arrows.
+// A received byte's code is the arrow's bare scan code, so "H", "P", "K" and "M" act as the
+// arrows; the caller's cursor-key sequences come as the local cursor keys' code.
 constexpr CallerArrow kCallerArrows[] = {
     {keycode::kUp, "UP"},
     {keycode::kDown, "DOWN"},
@@ -59,7 +59,7 @@ bool CallerArrowStep(const LineInputCall &call) {
   if (arrowKeyMode != 1)
     return false;
   for (const CallerArrow &arrow : kCallerArrows) {
-    if (call.remote.code == arrow.keyCode >> 8) {
+    if (call.remote.code == arrow.keyCode || call.remote.code == arrow.keyCode >> 8) {
       inputText = arrow.word;
       return true;
     }
@@ -107,6 +107,9 @@ PassEnd RunPass(LineInputCall &call) {
     inputText.clear();
     return PassEnd::Return;
   }
+  // A key sequence is the caller at the keyboard, as a typed key is.
+  if (call.remote.sequence)
+    lastKeyTime = SecondsOfDay();
   call.local = platform::Keyboard().ReadKey();
   if (CallerArrowStep(call))
     return PassEnd::Finish;

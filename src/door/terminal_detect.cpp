@@ -1,5 +1,6 @@
 #include "display/machine.h"
 #include "display/serial.h"
+#include "door/key_intake.h"
 #include "door/sysop.h"
 #include "dropfile/drop_info.h"
 #include "state/state.h"
@@ -61,6 +62,7 @@ constexpr int kAnsiAttempts = 2;
 
 void QueryRip() {
   SerialPurgeInput();
+  ResetKeyIntake();
   ripReply.clear();
   SerialSend(kRipQuery);
   DelaySeconds(1);
@@ -78,6 +80,7 @@ void QueryRip() {
 // never reaches a line input.
 bool ProbeAnsi() {
   SerialPurgeInput();
+  ResetKeyIntake();
   SerialSend(kAnsiProbe);
   DelaySeconds(2);
   ReplyMatcher matcher(kReportRows);

@@ -174,13 +174,33 @@ TEST_F(LocalScreen, ClearReducesItsArgumentAndClearsBothScreens) {
     DoorCls(colour);
     EXPECT_EQ(colour, r.reduced) << r.given;
   }
+  // The caller's bytes exactly: a clear homes the cursor in the same write, for the terminals
+  // that do not home on ESC[2J; a caller without colour is cleared in bright white on black.
+  const struct {
+    CallerTerminal terminal;
+    int16_t colour;
+    std::string bytes;
+  } clears[] = {
+      {kAnsiColour, 12, "\x1b[1;37;41m\x1b[2J\x1b[H"},
+      {kAnsiColour, 0, "\x1b[1;37;40m\x1b[2J\x1b[H"},
+      {kAnsiColour, 9, "\x1b[1;37;44m\x1b[2J\x1b[H"},
+      {kAnsiNoColour, 12, "\x1b[1;37;40m\x1b[2J\x1b[H"},
+      {kPlainTerminal, 12, "\f"},
+  };
+  TakeSent();
+  for (const auto &clear : clears) {
+    UseTerminal(clear.terminal);
+    int16_t colour = clear.colour;
+    DoorCls(colour);
+    EXPECT_EQ(TakeSent(), clear.bytes) << clear.colour;
+  }
   for (const CallerTerminal &terminal : {kAnsiColour, kPlainTerminal}) {
     UseTerminal(terminal);
     DoorPrint("old text", 15, 0, 0, 0, 9, 9, 0, 0, 0, 0);
     TakeSent();
     int16_t colour = 12;
     DoorCls(colour);
-    EXPECT_EQ(TakeSent(), terminal.ansiTerminal == -1 ? Sgr("1;37;41") + "\x1b[2J" : "\f");
+    TakeSent();
     EXPECT_TRUE(SpanHasAttribute(9, 1, 80, 0x4F));
     EXPECT_EQ(ScreenText(9, 9, 8), std::string(8, ' '));
     EXPECT_TRUE(SpanHasAttribute(23, 1, 80, 0x4F));

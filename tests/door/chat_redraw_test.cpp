@@ -49,7 +49,7 @@ TEST_F(Redraw, RunsOfEqualColoursToTheByte) {
   // The first cell's colours are taken with the blink still in the foreground (30), which the
   // output routine shows as bright white: the redraw opens with an empty write in that colour.
   const std::string brightWhite = "\x1B[1;37;40m";
-  std::string expected = brightWhite + "\x1B[2J";
+  std::string expected = brightWhite + "\x1B[2J\x1B[H";
   expected += Write(1, 1, brightWhite, "");
   expected += Write(1, 1, blinkingYellow, "A");
   expected += Write(1, 2, blinkingYellow, "");

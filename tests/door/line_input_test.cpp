@@ -56,8 +56,11 @@ std::vector<LineCase> Cases() {
   return {
       {"EnterOnEmptyLine", {}, Push("\\r"), "", "\r\n"},
       {"TypedLine", {}, Push("abc\\r"), "abc", "abc\r\n"},
-      {"Byte127IsStored", {}, Push("a\\x7f\\r"), "a\x7f", "a\x7f\r\n"},
-      {"CallerEscapeIgnored", {}, Push("a\\eb\\r"), "ab", "ab\r\n"},
+      // DEL, which most terminals send for Backspace, erases exactly as Ctrl-H does.
+      {"DelErasesAsBackspace", {}, Push("abc\\x7f\\bd\\x7f\\x7fe\\r"), "e",
+       "abc\b \b\b \bd\b \b\b \be\r\n"},
+      {"DelOnEmptyLineDoesNothing", {}, Push("\\x7f\\r"), "", "\r\n"},
+      {"CallerLoneEscapeIgnored", {}, Push("a\\e") + " TICK 1 " + Push("b\\r"), "ab", "ab\r\n"},
       {"ControlBytesAndNulRefused", {}, Push("a\\x01\\x00\\tb\\r"), "ab", "ab\r\n"},
       {"BackspaceErasesOnTheCallersScreen", {}, Push("abc\\b\\bd\\r"), "ad",
        "abc\b \b\b \bd\r\n"},
@@ -81,7 +84,8 @@ std::vector<LineCase> Cases() {
       {"LocalKeysTypeToo", {}, R"(KEY "a" KEY "b" KEY "\r")", "ab", "ab\r\n"},
       {"LocalEscapeOutsideChatIgnored", {}, R"(KEY "\e" KEY "\r")", "", "\r\n"},
       {"LocalEscapeEndsAChatLine", {}, R"(KEY "a" KEY "\e")", "\x1b", "a", 1, 2, 0, 0, 1},
-      {"CallerEscapeDuringChatIgnored", {}, Push("\\ea\\r"), "a", "a\r\n", 2, 1, 0, 0, 1},
+      {"CallerEscapeDuringChatIgnored", {}, Push("\\e") + " TICK 1 " + Push("a\\r"), "a", "a\r\n",
+       2, 1, 0, 0, 1},
       {"HighAsciiRefused", {}, Push("a\\xe9\\r"), "a", "a\r\n"},
       {"HighAsciiAllowed", {}, Push("a\\xe9\\r"), "a\xe9", "a\xe9\r\n", 2, 1, 0, 1},
       {"SamePassLocalKeyWins", {}, Push("a") + R"( KEY "b" TICK 1 KEY "\r")", "b", "b\r\n"},

@@ -48,9 +48,9 @@ TEST(HostileCaller, EveryByteValueEndsInPlainAnswers) {
   ExpectPlainAnswers(layout);
   ASSERT_GE(layout.answers.size(), 2u);
   // The carriage return (13) ends the first answer; the printable bytes after it fill the
-  // second up to its 80 characters.
+  // second up to its 80 characters, and the DEL (127) after them erases the last of those.
   std::string printable;
-  for (int b = 32; b < 112; ++b)
+  for (int b = 32; b < 111; ++b)
     printable += static_cast<char>(b);
   EXPECT_EQ(layout.answers[1], printable);
 }
@@ -66,8 +66,9 @@ TEST(HostileCaller, AMegabyteBurstFillsOneAnswerAndTheCallGoesOn) {
             (std::vector<std::string>{std::string(80, 'x'), "two", "three"}));
 }
 
-// Escape sequences and telnet negotiation typed as answers are stored without their control
-// and high bytes, so that answ1.txt never moves the cursor of whoever reads it.
+// Escape sequences typed as answers are taken whole and never stored; telnet negotiation is
+// stored without its high bytes; answ1.txt never moves the cursor of whoever reads it. The
+// operating-system command's ESC "]" is an Alt key to the intake, so its text stays.
 TEST(HostileCaller, AnsiAndTelnetBytesNeverReachTheAnswerFile) {
   DoorFixture door;
   std::optional<int> code;
@@ -76,7 +77,7 @@ TEST(HostileCaller, AnsiAndTelnetBytesNeverReachTheAnswerFile) {
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(layout.whole) << layout.problem;
   ExpectPlainAnswers(layout);
-  EXPECT_EQ(layout.answers, (std::vector<std::string>{"[2J[31mred", "yes", "]0;titleok"}));
+  EXPECT_EQ(layout.answers, (std::vector<std::string>{"red", "yes", "0;titleok"}));
   EXPECT_EQ(door.Read("answ1.txt").find('\x1b'), std::string::npos);
 }
 

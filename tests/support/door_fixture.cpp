@@ -2,6 +2,7 @@
 
 #include "display/machine.h"
 #include "door/error_trap.h"
+#include "door/key_intake.h"
 #include "display/serial.h"
 #include "dropfile/drop_info.h"
 #include "platform/console_device.h"
@@ -43,6 +44,7 @@ DoorFixture::~DoorFixture() {
 void DoorFixture::ResetDoor() {
   platform::CloseAllFiles();
   SerialReset();
+  ResetKeyIntake();
   ResetAllState();
   platform::Video().Reset();
   platform::Console().Reset();
