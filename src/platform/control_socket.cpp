@@ -87,6 +87,7 @@ public:
   std::vector<std::unique_ptr<PendingConnection>> pending;
   int WaitFd() const override { return fd; }
   void OnReadable(short revents) override;
+  void Serve();
 };
 
 Listener &TheListener() {
@@ -135,7 +136,7 @@ void PendingConnection::Answer(const ControlWords &words) {
   }
 }
 
-void Listener::OnReadable(short) { ServeControlListener(); }
+void Listener::OnReadable(short) { Serve(); }
 
 void CloseAtEnd() { CloseControlSocket(); }
 
@@ -198,28 +199,50 @@ void CloseControlSocket() {
 
 std::string ControlSocketPath() { return TheListener().path; }
 
-int ControlListenerFd() { return TheListener().fd; }
-
-void ServeControlListener() {
-  Listener &listener = TheListener();
-  std::erase_if(listener.pending, [](const auto &p) { return p->Done(); });
+void Listener::Serve() {
+  std::erase_if(pending, [](const auto &p) { return p->Done(); });
   for (;;) {
-    const int fd = accept4(listener.fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (fd < 0)
+    const int accepted = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (accepted < 0)
       return;
-    if (!PeerAllowed(fd)) {
-      close(fd);
+    if (!PeerAllowed(accepted)) {
+      close(accepted);
       continue;
     }
     auto connection = std::make_unique<PendingConnection>(
-        fd, listener.node, CurrentClock().MonotonicMicros() + kFirstMessageMicros);
+        accepted, node, CurrentClock().MonotonicMicros() + kFirstMessageMicros);
     // Whatever has already arrived is answered now; otherwise the wait watches for it.
     connection->OnReadable(POLLIN);
     if (!connection->Done()) {
       AddWaitSource(connection.get());
-      listener.pending.push_back(std::move(connection));
+      pending.push_back(std::move(connection));
     }
   }
+}
+
+short WaitServingControl(int fd) {
+  Listener &listener = TheListener();
+  std::vector<pollfd> fds = {{fd, POLLIN, 0}};
+  std::vector<PendingConnection *> owners = {nullptr};
+  int64_t deadline = kNoDeadline;
+  for (const auto &connection : listener.pending) {
+    if (connection->Done())
+      continue;
+    fds.push_back({connection->WaitFd(), POLLIN, 0});
+    owners.push_back(connection.get());
+    deadline = std::min(deadline, connection->NextDeadline());
+  }
+  if (listener.fd >= 0)
+    fds.push_back({listener.fd, POLLIN, 0});
+  WaitForDescriptors(fds.data(), fds.size(), deadline);
+  for (size_t i = 1; i < owners.size(); ++i) {
+    if (fds[i].revents != 0)
+      owners[i]->OnReadable(fds[i].revents);
+    owners[i]->InputReady(); // one whose time is up goes
+  }
+  if (listener.fd >= 0 && fds.back().revents != 0)
+    listener.Serve();
+  return fds[0].revents;
 }
 
 } // namespace platform

@@ -26,9 +26,9 @@ void CloseControlSocket();
 // The socket's path while one is open, else "".
 std::string ControlSocketPath();
 
-// For waits that poll the listener themselves (while the sysop's shell runs): its descriptor
-// (-1 when none), and the service of whatever is waiting on it.
-int ControlListenerFd();
-void ServeControlListener();
+// For a wait outside the input loop (while the sysop's shell runs): sleeps until `fd` has input
+// or hangs up, or a signal comes, answering whoever asks the control socket meanwhile; gives
+// what poll found on `fd`.
+short WaitServingControl(int fd);
 
 } // namespace platform

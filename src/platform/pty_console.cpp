@@ -139,14 +139,9 @@ bool PtyConsole::RunShellElsewhere() {
   if (!SendControl(connection_, {"shell"}))
     return false;
   shellDone_ = false;
-  while (!shellDone_ && !Gone() && PendingTerminationSignal() == 0) {
-    pollfd fds[2] = {{connection_, POLLIN, 0}, {ControlListenerFd(), POLLIN, 0}};
-    WaitForDescriptors(fds, fds[1].fd >= 0 ? 2 : 1, kNoDeadline);
-    if (fds[0].revents != 0)
-      OnReadable(fds[0].revents);
-    if (fds[1].revents != 0)
-      ServeControlListener();
-  }
+  while (!shellDone_ && !Gone() && PendingTerminationSignal() == 0)
+    if (const short revents = WaitServingControl(connection_))
+      OnReadable(revents);
   return true;
 }
 

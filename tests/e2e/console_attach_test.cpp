@@ -176,6 +176,25 @@ TEST_F(ConsoleAttach, F5RunsTheShellInTheClientAndRefusesAnAttachMeanwhile) {
   EXPECT_EQ(sysop.WaitForExit(), 0);
 }
 
+TEST_F(ConsoleAttach, WhileTheNamedConsolesShellRunsAnAttachIsRefused) {
+  testsupport::SysopTerminal console;
+  testsupport::CallerOptions options = CallOptions();
+  options.environment.push_back({"HATCHWAY_CONSOLE", console.Name()});
+  options.environment.push_back({"SHELL", "/bin/sh"});
+  PtyCaller caller(options);
+  ASSERT_TRUE(caller.WaitFor(QuestionText(1)));
+  ASSERT_TRUE(console.WaitFor("HOME=Help"));
+  console.Type(kF5);
+  ASSERT_TRUE(caller.WaitFor("Sysop has exited to DOS"));
+  {
+    PtyCaller late(Console({"1"}));
+    EXPECT_EQ(late.WaitForExit(), 1);
+    EXPECT_NE(late.Output().find("shell is running"), std::string::npos) << late.Output();
+  }
+  console.Type("exit\n");
+  EXPECT_TRUE(caller.WaitFor("I'm back. Thanks for waiting!"));
+}
+
 TEST_F(ConsoleAttach, NoCallOnTheNodeOrWordsItDoesNotKnowEndTheCommand) {
   struct Case {
     std::vector<std::string> words;
