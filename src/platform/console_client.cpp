@@ -67,6 +67,7 @@ public:
     for (const char *name : {"sgr0", "cnorm"})
       reset_ += Capability(name);
     clear_ = Capability("clear");
+    leave_ = Capability("rmcup");
   }
   bool IsTerminal() const { return found_; }
   void Clear() const { Say(clear_); }
@@ -79,19 +80,16 @@ public:
     Say(reset_);
     tcsetattr(STDIN_FILENO, TCSADRAIN, &modes_);
   }
-  // Below whatever the door drew last, where the terminal's own lines go on.
-  void ToBottom(int rows) const {
-    const char *cup = tigetstr(const_cast<char *>("cup"));
-    if (cup != nullptr && cup != reinterpret_cast<const char *>(-1))
-      if (const char *move = tiparm(cup, rows - 1, 0))
-        Say(move);
-  }
+  // The door's curses screen is on the terminal's alternate screen; when the door cannot give
+  // it back itself (a detach, a door gone), the client does.
+  void LeaveDoorScreen() const { Say(leave_); }
 
 private:
   termios modes_{};
   bool found_ = false;
   std::string reset_;
   std::string clear_;
+  std::string leave_;
 };
 
 winsize OwnSize() {
@@ -130,6 +128,7 @@ struct Relay {
   int node;
   unsigned char detachKey;
   const OwnTerminal &terminal;
+  bool onDoorScreen = true; // false while another console has the call
 };
 
 // The rest of what the door drew, up to the moment it closed its side.
@@ -153,19 +152,27 @@ void RunShellHere(const Relay &relay) {
   SendControl(relay.connection, {"shell-done"});
 }
 
+// The door has already given the alternate screen back when it says so.
+void TellTakenOver(Relay &relay) {
+  relay.onDoorScreen = false;
+  Say("\r\n\r\n[another console has taken the call on node " + std::to_string(relay.node) +
+      "; it comes back here when that one detaches]\r\n");
+}
+
 enum class Outcome { Going, Detached, Ended, DoorGone };
 
 // One message from the door.
-Outcome Serve(const Relay &relay, const ControlWords &words) {
+Outcome Serve(Relay &relay, const ControlWords &words) {
   if (words[0] == "ended") {
     DrainLastPicture(relay.master);
     return Outcome::Ended;
   }
   if (words[0] == "shell")
     RunShellHere(relay);
+  else if (words[0] == "back")
+    relay.onDoorScreen = true;
   else if (words[0] == "taken")
-    Say("\r\n\r\n[another console has taken the call on node " + std::to_string(relay.node) +
-        "; it comes back here when that one detaches]\r\n");
+    TellTakenOver(relay);
   return Outcome::Going;
 }
 
@@ -203,7 +210,7 @@ Outcome TakeSignal(const Relay &relay) {
   return Outcome::Going;
 }
 
-Outcome TakeMessages(const Relay &relay) {
+Outcome TakeMessages(Relay &relay) {
   ControlWords words;
   for (;;) {
     const ControlRead read = ReceiveControl(relay.connection, words);
@@ -217,7 +224,7 @@ Outcome TakeMessages(const Relay &relay) {
   }
 }
 
-Outcome RelayUntilDone(const Relay &relay) {
+Outcome RelayUntilDone(Relay &relay) {
   bool pictureOpen = true;
   for (;;) {
     pollfd fds[4] = {{STDIN_FILENO, POLLIN, 0},
@@ -293,11 +300,12 @@ int RunAttachedConsole(int connection, int node) {
   }
   CatchSignals();
   terminal.Raw();
-  const Relay relay{connection, master, node, DetachKey(), terminal};
+  Relay relay{connection, master, node, DetachKey(), terminal};
   const Outcome outcome = RelayUntilDone(relay);
   close(master);
   close(connection);
-  terminal.ToBottom(OwnSize().ws_row);
+  if (outcome != Outcome::Ended && relay.onDoorScreen)
+    terminal.LeaveDoorScreen();
   terminal.PutBack();
   const std::string on = "node " + std::to_string(node);
   if (outcome == Outcome::Ended)

@@ -56,6 +56,17 @@ void UseUtf8Locale() {
       return;
 }
 
+void WriteAll(int fd, const std::string &bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0)
+      done += static_cast<size_t>(n);
+    else if (n < 0 && errno != EINTR)
+      return;
+  }
+}
+
 FILE *StreamOn(int fd, const char *mode) {
   const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 3);
   if (copy < 0)
@@ -84,30 +95,9 @@ void SetDoorModes() {
   leaveok(stdscr, FALSE);
 }
 
-char *Capability(const char *name) {
-  char *value = tigetstr(const_cast<char *>(name));
-  return value == reinterpret_cast<char *>(-1) ? nullptr : value;
-}
-
-// An attached console's terminal keeps what it last showed when the client lets it go, so the
-// door's screen is drawn on the terminal's own screen, not the alternate one. Curses switched at
-// its start: that output is flushed and undone, the two strings are emptied where curses keeps
-// them, and the next refresh clears the terminal's own screen.
-void StayOnMainScreen(FILE *out) {
-  const char *leave = Capability("rmcup");
-  const std::string undo = leave ? leave : "";
-  for (const char *name : {"smcup", "rmcup"})
-    if (char *value = Capability(name))
-      value[0] = '\0';
-  refresh();
-  std::fputs(undo.c_str(), out);
-  std::fflush(out);
-  clearok(curscr, TRUE);
-}
-
 } // namespace
 
-bool ConsoleTerminal::Open(int fd, const std::string &termType, bool alternateScreen) {
+bool ConsoleTerminal::Open(int fd, const std::string &termType) {
   termios found{};
   if (screen_ != nullptr || tcgetattr(fd, &found) != 0)
     return false;
@@ -129,17 +119,26 @@ bool ConsoleTerminal::Open(int fd, const std::string &termType, bool alternateSc
   }
   fd_ = fd;
   set_term(screen_);
-  if (!alternateScreen)
-    StayOnMainScreen(out_);
   SetDoorModes();
   for (const char *name : {"rmcup", "cnorm", "sgr0"})
     AppendCapability(name);
   return true;
 }
 
-void ConsoleTerminal::Close() {
+bool ConsoleTerminal::TypeKnown(const std::string &termType, int fd) {
+  TERMINAL *current = cur_term;
+  int error = 0;
+  const bool known = setupterm(termType.c_str(), fd, &error) == OK;
+  if (known)
+    del_curterm(cur_term);
+  set_curterm(current);
+  return known;
+}
+
+void ConsoleTerminal::Close(const std::string &afterScreen) {
   if (screen_ != nullptr) {
     endwin();
+    WriteAll(fd_, afterScreen); // past curses, whose output stream is done with
     delscreen(screen_);
     screen_ = nullptr;
     tcsetattr(fd_, TCSADRAIN, &emergency.found);
@@ -176,6 +175,13 @@ void ConsoleTerminal::Resume() {
 void ConsoleTerminal::Beep() {
   if (screen_ != nullptr)
     beep();
+}
+
+int ConsoleTerminal::Columns() const {
+  winsize size{};
+  if (screen_ == nullptr || ioctl(fd_, TIOCGWINSZ, &size) != 0)
+    return 0;
+  return size.ws_col;
 }
 
 bool ConsoleTerminal::FollowSize() {

@@ -1,10 +1,10 @@
-// Which terminal is the sysop console, and the console's life: attached at start-up, drawn
-// before every wait, handed to the sysop's shell and back, put back at every end.
+// Which terminal is the sysop console, and the console's life: taken at start-up, first drawn
+// before the first wait, handed to the sysop's shell and back, and at every end left showing the
+// last picture.
 #include "platform/sysop_console.h"
 
-#include "platform/console_draw.h"
-#include "platform/console_keyboard.h"
-#include "platform/console_terminal.h"
+#include "platform/clock.h"
+#include "platform/console_session.h"
 #include "platform/keyboard.h"
 #include "platform/line.h"
 #include "platform/process.h"
@@ -21,8 +21,24 @@ namespace platform {
 namespace {
 
 constexpr const char *kDefaultTermType = "xterm-256color";
+constexpr int64_t kSizeLookMicros = 1'000'000;
 
-// A console that gave the call to a later one, waiting to get it back.
+// While the console asks for a larger terminal, the wait looks again every second: a console
+// that is not the door's controlling terminal gets no signal when it is resized.
+class SizeWatch final : public WaitSource {
+public:
+  explicit SizeWatch(const ConsoleSession &session) : session_(session) {}
+  int64_t NextDeadline() override {
+    return session_.WaitingForSize() ? CurrentClock().MonotonicMicros() + kSizeLookMicros
+                                     : kNoDeadline;
+  }
+
+private:
+  const ConsoleSession &session_;
+};
+
+// A console that gave the call to a later one, waiting to get it back: a descriptor of its own
+// for its terminal, and who brought it (nullptr: the run's own terminal or HATCHWAY_CONSOLE).
 struct EarlierConsole {
   int fd;
   std::string termType;
@@ -30,15 +46,12 @@ struct EarlierConsole {
 };
 
 struct SysopConsole {
-  int fd = -1;
-  std::string termType;
-  ConsoleHolder *holder = nullptr; // nullptr: the run's own terminal or HATCHWAY_CONSOLE
+  ConsoleSession session;
+  SizeWatch sizeWatch{session};
+  ConsoleHolder *holder = nullptr; // who brought the console that has the call
   std::vector<EarlierConsole> earlier;
-  bool suspended = false;
   bool allowed = true;
-  ConsoleTerminal terminal;
-  ConsoleDrawing drawing;
-  ConsoleKeyboard keyboard;
+  uint64_t lineChecked = 0; // the caller line's generation the console was last compared with
 };
 
 SysopConsole &TheConsole() {
@@ -78,52 +91,79 @@ int OpenNamedConsole() {
   return fd;
 }
 
-void ConsoleBeep() { TheConsole().terminal.Beep(); }
-
-// The console's terminal in the door's modes, or false when curses cannot run on it. A sysop's
-// own terminal of a type this machine does not describe is still most likely to understand
-// xterm; so is an attaching client's. A console type named in the setting is taken as meant.
-bool OpenTerminal(int fd, std::string &termType, bool mayFallBack, bool alternateScreen) {
-  SysopConsole &console = TheConsole();
-  if (console.terminal.Open(fd, termType, alternateScreen))
-    return true;
-  if (!mayFallBack || termType == kDefaultTermType)
-    return false;
-  termType = kDefaultTermType;
-  return console.terminal.Open(fd, termType, alternateScreen);
+// A sysop's own terminal of a type this machine does not describe is still most likely to
+// understand xterm; a console type named in the setting is taken as the sysop meant it.
+std::string KnownTermType(int fd, bool localRun) {
+  std::string termType = OrDefault(localRun ? GetEnv("TERM") : GetEnv("HATCHWAY_CONSOLE_TERM"));
+  if (ConsoleTerminal::TypeKnown(termType, fd))
+    return termType;
+  if (localRun && termType != kDefaultTermType && ConsoleTerminal::TypeKnown(kDefaultTermType, fd))
+    return kDefaultTermType;
+  return {};
 }
 
-bool StartConsole(int fd, std::string termType, ConsoleHolder *holder, bool mayFallBack) {
+void ConsoleBeep() { TheConsole().session.Beep(); }
+
+// The console goes, and with it its keys, its bell and its drawing before every wait.
+void LetGo(bool withLastPicture) {
   SysopConsole &console = TheConsole();
-  if (!OpenTerminal(fd, termType, mayFallBack, holder == nullptr))
+  if (!console.session.Taken())
+    return;
+  SetBeforeBlockHook(nullptr);
+  SetBeepHook(nullptr);
+  if (&Keyboard() == &console.session.Keys())
+    SetKeyboard(nullptr);
+  RemoveWaitSource(&console.sizeWatch);
+  if (withLastPicture)
+    console.session.Finish(Video());
+  else
+    console.session.Close();
+  console.holder = nullptr;
+}
+
+// Before anything reaches the terminal: let it go if it has turned out to be the caller's line
+// (a line opened since the last look), and put it in the door's modes the first time.
+bool ReadyToDraw() {
+  SysopConsole &console = TheConsole();
+  if (!console.session.Taken())
     return false;
-  console.fd = fd;
-  console.termType = termType;
-  console.holder = holder;
-  console.suspended = false;
-  console.drawing.Start();
-  console.keyboard.Attach(fd);
-  SetKeyboard(&console.keyboard);
-  SetBeepHook(&ConsoleBeep);
-  SetBeforeBlockHook(&RefreshSysopConsole);
-  AddEndHook(&DetachSysopConsole);
-  RefreshSysopConsole();
+  if (console.lineChecked != CallerLineGeneration()) {
+    console.lineChecked = CallerLineGeneration();
+    if (IsCallerLineFd(console.session.Fd())) {
+      LetGo(false);
+      return false;
+    }
+  }
+  if (console.session.Started())
+    return true;
+  if (!console.session.Start()) {
+    LetGo(false);
+    return false;
+  }
+  SetKeyboard(&console.session.Keys());
+  AddWaitSource(&console.sizeWatch);
   return true;
 }
 
-// The active console's terminal put back as found; its descriptor stays open.
-void StopConsole() {
+// The console of `fd` takes the call: its terminal is first put in the door's modes at the next
+// refresh, as every console's is.
+void Install(int fd, std::string termType, ConsoleHolder *holder) {
   SysopConsole &console = TheConsole();
-  SetBeforeBlockHook(nullptr);
-  SetBeepHook(nullptr);
-  if (&Keyboard() == &console.keyboard)
-    SetKeyboard(nullptr);
-  console.keyboard.Attach(-1);
-  console.terminal.Close();
-  console.fd = -1;
-  console.termType.clear();
-  console.holder = nullptr;
-  console.suspended = false;
+  console.session.Take(fd, std::move(termType));
+  console.holder = holder;
+  console.lineChecked = CallerLineGeneration();
+  SetBeepHook(&ConsoleBeep);
+  SetBeforeBlockHook(&RefreshSysopConsole);
+  AddEndHook(&EndSysopConsole);
+}
+
+// The console that has the call, set aside: its terminal put back as found, a descriptor kept.
+EarlierConsole SetAside() {
+  SysopConsole &console = TheConsole();
+  EarlierConsole earlier{fcntl(console.session.Fd(), F_DUPFD_CLOEXEC, 3),
+                         console.session.TermType(), console.holder};
+  LetGo(false);
+  return earlier;
 }
 
 void TellTakenOver(const EarlierConsole &earlier) {
@@ -136,19 +176,19 @@ void TellTakenOver(const EarlierConsole &earlier) {
   [[maybe_unused]] ssize_t n = write(earlier.fd, notice, sizeof notice - 1);
 }
 
-// The latest earlier console that can still run gets the call; one that cannot is let go.
+// The latest earlier console that can still run gets the call back.
 void GiveBackToEarlier() {
   SysopConsole &console = TheConsole();
   while (!console.earlier.empty()) {
-    EarlierConsole next = console.earlier.back();
+    const EarlierConsole next = console.earlier.back();
     console.earlier.pop_back();
-    if (StartConsole(next.fd, next.termType, next.holder, false)) {
+    Install(next.fd, next.termType, next.holder);
+    if (ReadyToDraw()) {
+      console.session.Draw(Video());
       if (next.holder != nullptr)
         next.holder->GivenBack();
       return;
     }
-    if (next.holder == nullptr)
-      close(next.fd);
   }
 }
 
@@ -156,35 +196,42 @@ void GiveBackToEarlier() {
 
 bool AttachSysopConsole(bool localRun) {
   SysopConsole &console = TheConsole();
-  if (console.fd >= 0)
+  if (console.session.Taken())
     return true;
   if (!console.allowed)
     return false;
   const int fd = localRun ? OpenOwnTerminal() : OpenNamedConsole();
   if (fd < 0)
     return false;
-  const std::string termType =
-      OrDefault(localRun ? GetEnv("TERM") : GetEnv("HATCHWAY_CONSOLE_TERM"));
-  if (!StartConsole(fd, termType, nullptr, localRun)) {
+  std::string termType = KnownTermType(fd, localRun);
+  if (termType.empty()) {
     close(fd);
     return false;
   }
+  Install(fd, std::move(termType), nullptr);
   return true;
 }
 
 bool TakeOverSysopConsole(int fd, const std::string &termType, ConsoleHolder *holder) {
   SysopConsole &console = TheConsole();
-  if (console.suspended)
+  if (console.session.Suspended())
     return false; // the sysop's shell has the terminal
-  const bool hadOne = console.fd >= 0;
-  const EarlierConsole previous{console.fd, console.termType, console.holder};
-  if (hadOne)
-    StopConsole();
-  if (!StartConsole(fd, OrDefault(termType), holder, true)) {
+  std::string type = OrDefault(termType);
+  if (!ConsoleTerminal::TypeKnown(type, fd))
+    type = kDefaultTermType;
+  const int own = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  if (own < 0)
+    return false;
+  const bool hadOne = console.session.Taken();
+  const EarlierConsole previous = hadOne ? SetAside() : EarlierConsole{-1, {}, nullptr};
+  Install(own, type, holder);
+  if (!ReadyToDraw()) {
     if (hadOne)
-      StartConsole(previous.fd, previous.termType, previous.holder, false);
+      console.earlier.push_back(previous);
+    GiveBackToEarlier();
     return false;
   }
+  console.session.Draw(Video());
   if (hadOne) {
     console.earlier.push_back(previous);
     TellTakenOver(previous);
@@ -194,69 +241,60 @@ bool TakeOverSysopConsole(int fd, const std::string &termType, ConsoleHolder *ho
 
 void ReleaseSysopConsole(ConsoleHolder *holder) {
   SysopConsole &console = TheConsole();
-  if (console.fd >= 0 && console.holder == holder) {
-    StopConsole();
+  if (console.session.Taken() && console.holder == holder) {
+    LetGo(false);
     GiveBackToEarlier();
     return;
   }
-  std::erase_if(console.earlier, [&](const EarlierConsole &e) { return e.holder == holder; });
+  std::erase_if(console.earlier, [&](const EarlierConsole &e) {
+    if (e.holder == holder)
+      close(e.fd);
+    return e.holder == holder;
+  });
 }
 
 ConsoleHolder *ActiveConsoleHolder() { return TheConsole().holder; }
 
-// The end of the call: every console lets go of its terminal, and whoever attached is told.
-void DetachSysopConsole() {
+void DetachSysopConsole() { LetGo(false); }
+
+// The end of the call: the last picture on the console that has it, the earlier ones let go,
+// and whoever attached told.
+void EndSysopConsole() {
   SysopConsole &console = TheConsole();
-  std::vector<EarlierConsole> all = std::move(console.earlier);
+  ConsoleHolder *const active = console.holder;
+  if (ReadyToDraw())
+    LetGo(true);
+  else
+    LetGo(false);
+  std::vector<EarlierConsole> earlier = std::move(console.earlier);
   console.earlier.clear();
-  if (console.fd >= 0) {
-    RefreshSysopConsole(); // the end of call's messages are the last picture
-    all.push_back({console.fd, console.termType, console.holder});
-    StopConsole();
-  }
-  for (const EarlierConsole &each : all) {
+  for (const EarlierConsole &each : earlier) {
     if (each.holder != nullptr)
       each.holder->CallEnded();
-    else
-      close(each.fd);
+    close(each.fd);
   }
+  if (active != nullptr)
+    active->CallEnded();
 }
 
-bool SysopConsoleAttached() { return TheConsole().fd >= 0; }
+bool SysopConsoleAttached() { return TheConsole().session.Taken(); }
 
 void RefreshSysopConsole() {
-  SysopConsole &console = TheConsole();
-  if (console.fd < 0 || console.suspended)
-    return;
-  if (console.terminal.FollowSize())
-    console.drawing.Invalidate();
-  console.drawing.Draw(Video());
+  if (ReadyToDraw())
+    TheConsole().session.Draw(Video());
 }
 
-int SysopConsoleFd() { return TheConsole().fd; }
-std::string SysopConsoleTermType() { return TheConsole().termType; }
+int SysopConsoleFd() { return TheConsole().session.Fd(); }
+std::string SysopConsoleTermType() { return TheConsole().session.TermType(); }
 
-void SuspendSysopConsole() {
-  SysopConsole &console = TheConsole();
-  if (console.fd < 0 || console.suspended)
-    return;
-  console.keyboard.SetPaused(true);
-  console.terminal.Suspend();
-  console.suspended = true;
-}
+void SuspendSysopConsole() { TheConsole().session.Suspend(); }
 
 void ResumeSysopConsole() {
-  SysopConsole &console = TheConsole();
-  if (console.fd < 0 || !console.suspended)
-    return;
-  console.terminal.Resume();
-  console.suspended = false;
-  console.keyboard.SetPaused(false);
-  console.drawing.Invalidate();
+  TheConsole().session.Resume();
   RefreshSysopConsole();
 }
 
-bool SysopShellRunning() { return TheConsole().suspended; }
+bool SysopShellRunning() { return TheConsole().session.Suspended(); }
 
 void SetSysopConsoleAllowed(bool allowed) { TheConsole().allowed = allowed; }
 bool SysopConsolesAllowed() { return TheConsole().allowed; }
