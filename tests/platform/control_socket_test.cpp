@@ -1,6 +1,7 @@
 // The door's control socket: where it lives and what it refuses, what it answers, and how the
 // listing tells live doors from dead ones and from sockets another user planted.
 #include "platform/call_directory.h"
+#include "platform/console_client.h"
 #include "platform/control_message.h"
 #include "platform/control_socket.h"
 #include "platform/run_directory.h"
@@ -164,20 +165,42 @@ TEST_F(ControlSocketTest, GarbageHugeAndSilentConnectionsAreClosedAndTheDoorAnsw
   const int garbage = Connect(path), huge = Connect(path), silent = Connect(path);
   const int closing = Connect(path);
   close(closing);
+  const int carrying = Connect(path);
+  platform::SendControl(carrying, {"status"}, STDIN_FILENO); // a descriptor nobody asked for
   platform::SendControl(garbage, {"\x01\xff nonsense", "x"});
   platform::SendControl(huge, {std::string(platform::kControlMessageMax * 4, 's')});
   Serve();
   platform::ControlWords words;
   EXPECT_EQ(platform::ReceiveControlWithin(garbage, 1000, words), platform::ControlRead::Closed);
   EXPECT_EQ(platform::ReceiveControlWithin(huge, 1000, words), platform::ControlRead::Closed);
+  EXPECT_EQ(platform::ReceiveControlWithin(carrying, 1000, words), platform::ControlRead::Message)
+      << "the descriptor is closed unread, the request answered";
   EXPECT_EQ(platform::ReceiveControlWithin(silent, 0, words), platform::ControlRead::Nothing)
       << "a silent connection is given its time";
   const int good = Connect(path);
   platform::SendControl(good, {"status"});
   Serve();
   EXPECT_EQ(platform::ReceiveControlWithin(good, 1000, words), platform::ControlRead::Message);
-  for (int fd : {garbage, huge, silent, good})
+  for (int fd : {garbage, huge, silent, good, carrying})
     close(fd);
+}
+
+TEST(DetachKey, IsCtrlBracketUnlessTheSettingNamesACharacterOrACaretControl) {
+  struct Case {
+    const char *setting;
+    unsigned char key;
+  };
+  for (const Case &c : {Case{nullptr, 0x1d}, Case{"", 0x1d}, Case{"^A", 0x01}, Case{"^a", 0x01},
+                        Case{"^]", 0x1d}, Case{"^?", 0x7f}, Case{"q", 'q'}, Case{"^", '^'},
+                        Case{"ctrl-a", 0x1d}, Case{"^1", 0x1d}}) {
+    SCOPED_TRACE(c.setting ? c.setting : "(unset)");
+    if (c.setting)
+      setenv("HATCHWAY_DETACH_KEY", c.setting, 1);
+    else
+      unsetenv("HATCHWAY_DETACH_KEY");
+    EXPECT_EQ(platform::DetachKey(), c.key);
+  }
+  unsetenv("HATCHWAY_DETACH_KEY");
 }
 
 // A child that becomes `nobody` and runs `body`, whose exit code the parent gets.
