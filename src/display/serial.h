@@ -1,6 +1,8 @@
 // The serial-port kit: the caller's line. Three backends behind these operations: a serial
 // device (direct), the BBS's standard input/output (FOSSIL flag), and a memory line for tests.
 #pragma once
+#include "platform/line_charset.h"
+
 #include <cstdint>
 #include <string>
 
@@ -28,6 +30,11 @@ void SerialSend(const std::string &bytes);
 int16_t SerialCarrierLost();  // 1 when the carrier is gone; 0 when present or the port is not open
 void SerialSetDtr(int16_t on); // 0 drops DTR; on the standard-I/O line that ends the connection
 bool SerialIsOpen();
+
+// The caller's character set on the line, for this open and every later one (a port reset keeps
+// it); CP437 until set.
+void SerialUseCharset(platform::CallerCharset charset);
+platform::CallerCharset SerialCharset();
 
 // The carrier-loss event: the kit only records a loss (once per open, while enabled).
 using CarrierLossHandler = void (*)();

@@ -90,6 +90,16 @@ std::string TakeByte(RemoteKey &remote, uint8_t byte) {
 
 void ResetKeyIntake() { Intake().sequence.Reset(); }
 
+void ResumeKeySequence(const std::string &begun) {
+  KeyIntake &intake = Intake();
+  intake.sequence.Reset();
+  const int64_t now = platform::CurrentClock().MonotonicMicros();
+  for (char c : begun)
+    intake.sequence.Feed(static_cast<uint8_t>(c), now);
+  if (intake.sequence.Pending())
+    intake.Watch();
+}
+
 void RemoteIntakeStep(RemoteKey &remote) {
   if (DropInfo.localMode != 0)
     return;

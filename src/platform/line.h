@@ -3,6 +3,7 @@
 // for tests. The shared part here keeps the receive buffer, the caller's XON/XOFF and the rule that
 // no send waits forever.
 #pragma once
+#include "platform/line_charset.h"
 #include "platform/wait.h"
 
 #include <array>
@@ -54,6 +55,9 @@ public:
   // Sends in order, waiting for room and for the caller's XON, never longer than stallLimit
   // without progress (a stall that long counts as a lost carrier).
   SendOutcome Send(const std::string &bytes, int64_t stallLimitMicros);
+  // The caller's character set from now on, both ways (CP437 passes every byte).
+  void UseCharset(CallerCharset charset);
+  CallerCharset Charset() const { return encoder_.Charset(); }
   virtual void SetDtr(bool on) = 0;
   virtual void Close() = 0; // a close that may be followed by an open (the port reset)
   // The final close, at the end of the process: everything opening changed goes back.
@@ -95,7 +99,11 @@ private:
   void Take(const uint8_t *bytes, size_t count);
   void UpdateHoldBack();
 
+  bool AtCharacterStart(const std::string &sent, size_t at) const;
+
   ReceiveBuffer rx_;
+  CharsetEncoder encoder_; // out: CP437 to the caller's set, before the backend
+  CharsetDecoder decoder_; // in: the caller's set to CP437, before XON/XOFF
   bool open_ = false;
   bool lost_ = false;
   bool paused_ = false;  // the caller sent XOFF
