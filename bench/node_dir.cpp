@@ -73,6 +73,15 @@ std::string NodeDir::AddNode(int node) {
   return cfg;
 }
 
+void NodeDir::WriteFile(const std::string &name, const std::string &bytes) const {
+  Write(path_ + "/" + name, bytes);
+}
+
+void NodeDir::RemoveFile(const std::string &name) const {
+  std::error_code ec;
+  std::filesystem::remove(path_ + "/" + name, ec);
+}
+
 NodeDir::~NodeDir() {
   std::error_code ec;
   if (!path_.empty())

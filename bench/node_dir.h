@@ -16,6 +16,8 @@ public:
   // Another node in the same door directory: its own drop file and configuration file, whose
   // name is returned (the answer files are shared, as on a multi-node BBS).
   std::string AddNode(int node);
+  void WriteFile(const std::string &name, const std::string &bytes) const;
+  void RemoveFile(const std::string &name) const;
 
 private:
   std::string path_;

@@ -14,21 +14,40 @@
 #include <termios.h>
 #include <unistd.h>
 
+extern char **environ;
+
 namespace bench {
+
+namespace {
+
+// The figures are of the door as a BBS starts it: no setting of the framework's own.
+void ClearFrameworkEnvironment() {
+  std::vector<std::string> names;
+  for (char **e = environ; *e; ++e)
+    if (std::strncmp(*e, "HATCHWAY_", 9) == 0)
+      names.emplace_back(*e, std::strcspn(*e, "="));
+  for (const std::string &name : names)
+    unsetenv(name.c_str());
+}
+
+} // namespace
 
 PtySession::PtySession(const std::string &program, const std::vector<std::string> &args,
                        const std::string &workDir) {
   winsize ws{};
   ws.ws_row = 25;
   ws.ws_col = 80;
+  termios raw{};
+  cfmakeraw(&raw);
+  cfsetspeed(&raw, B38400);
   started_ = Clock::now();
-  pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+  pid_ = forkpty(&master_, nullptr, &raw, &ws);
   if (pid_ < 0)
     throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
   if (pid_ == 0) {
     if (chdir(workDir.c_str()) != 0)
       _exit(126);
-    unsetenv("HATCHWAY_CONSOLE");
+    ClearFrameworkEnvironment();
     std::vector<char *> argv;
     argv.push_back(const_cast<char *>(program.c_str()));
     for (const auto &a : args)
@@ -79,6 +98,25 @@ bool PtySession::ReadSome(int timeoutMs) {
   if (output_.size() > (1u << 20))
     output_.erase(0, output_.size() - (1u << 16));
   return true;
+}
+
+bool PtySession::ReadChunk(int timeoutMs, std::string &chunk) {
+  pollfd p{master_, POLLIN, 0};
+  if (poll(&p, 1, timeoutMs) <= 0)
+    return false;
+  chunk.resize(65536);
+  ssize_t n = read(master_, chunk.data(), chunk.size());
+  if (n <= 0)
+    return false;
+  chunk.resize(static_cast<size_t>(n));
+  bytesRead_ += static_cast<uint64_t>(n);
+  return true;
+}
+
+void PtySession::DrainUntilQuiet(int quietMs, int maxMs) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(maxMs);
+  while (ReadSome(quietMs) && Clock::now() < deadline) {
+  }
 }
 
 bool PtySession::WaitFor(const std::string &needle, int timeoutMs) {
@@ -157,6 +195,10 @@ ProcSample SampleProcess(pid_t pid) {
     if (line.rfind("VmHWM:", 0) == 0)
       s.peakResidentKb = std::strtoull(line.substr(line.find(':') + 1).c_str(), nullptr, 10);
   }
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  while (std::getline(io, line))
+    if (line.rfind("syscw:", 0) == 0)
+      s.writeCalls = std::strtoull(line.substr(6).c_str(), nullptr, 10);
   return s;
 }
 

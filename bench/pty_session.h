@@ -1,5 +1,6 @@
-// A caller on a pseudo-terminal: starts a program with the pty as its standard input and output,
-// as a BBS starts a standard-I/O door, and talks to it.
+// A caller on a pseudo-terminal: starts a program with a raw pty as its standard input and output,
+// in a session of its own and with no HATCHWAY_ variable set, as a Linux BBS starts a standard-I/O
+// door, and talks to it.
 #pragma once
 #include <chrono>
 #include <string>
@@ -30,6 +31,11 @@ public:
   void Drain(int ms);
   void Consume() { output_.clear(); }
   const std::string &Output() const { return output_; }
+  // Reads what arrives into `chunk` (replacing it) without keeping it in Output(); false when
+  // nothing came before the timeout or the line closed.
+  bool ReadChunk(int timeoutMs, std::string &chunk);
+  // Reads and discards until nothing has arrived for `quietMs` (or `maxMs` passed).
+  void DrainUntilQuiet(int quietMs, int maxMs = 2000);
   uint64_t BytesRead() const { return bytesRead_; }
   // Hangs up (closes the master) and collects the exit status and resource usage.
   int HangUpAndWait(rusage *usage, int timeoutMs = 10000);
@@ -50,6 +56,7 @@ struct ProcSample {
   double cpuSeconds = 0;      // /proc/<pid>/schedstat: time on a CPU
   uint64_t contextSwitches = 0; // voluntary + involuntary
   uint64_t peakResidentKb = 0;  // /proc/<pid>/status VmHWM: this program's own peak
+  uint64_t writeCalls = 0;      // /proc/<pid>/io syscw: write-type system calls so far
 };
 ProcSample SampleProcess(pid_t pid);
 

@@ -149,6 +149,16 @@ std::string ErrorLogLine(int16_t number, int16_t location, const std::string &mi
          TwoDigits(now.hour) + ":" + TwoDigits(now.minute) + ":" + TwoDigits(now.second) + "\r\n";
 }
 
+std::string HandlerLogLine(int16_t number, int16_t location) {
+  return ErrorLogLine(number, location, kHandlerMiddle);
+}
+
+std::string ErrorSummary(int16_t number, int16_t location, const std::string &cause) {
+  std::string text = "error " + std::to_string(number) + " (" + ErrorMessage(number) +
+                     ") in line " + std::to_string(location);
+  return cause.empty() ? text : text + ": " + cause;
+}
+
 bool AppendErrorLog(const std::string &line) {
   std::string why;
   return AppendToLog(line, why);
@@ -158,13 +168,12 @@ void SetErrorCause(std::string cause) { errorCause = std::move(cause); }
 
 [[noreturn]] void DoorErrorHandler(int16_t &number, int16_t &location) {
   ShowErrorScreen(ErrorMessage(number));
-  std::string line = ErrorLogLine(number, location, kHandlerMiddle);
+  std::string line = HandlerLogLine(number, location);
   std::string why;
   if (!AppendToLog(line, why))
     TellSysop(std::string(kLogName) + " could not be written (" + why +
               "); the error was: " + line.substr(0, line.size() - 2));
-  if (!errorCause.empty())
-    TellSysop("error " + std::to_string(number) + ": " + errorCause);
+  TellSysop(ErrorSummary(number, location, errorCause));
   ReleasePort();
   platform::EndProcess(0);
 }

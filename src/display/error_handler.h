@@ -17,6 +17,12 @@ const char *ErrorMessage(int16_t number);
 // The HATCHWAY.ERR line (CR LF included) for an error, with `middle` as its third piece
 // (" in Line" from the handler, " AT LINE " from the end of call).
 std::string ErrorLogLine(int16_t number, int16_t location, const std::string &middle);
+// The line the handler appends for an error now (its middle " in Line").
+std::string HandlerLogLine(int16_t number, int16_t location);
+// The error for a person: its number and meaning, the location, and what the failing operation
+// said (the file and the system's reason), e.g. "error 53 (File not found) in line 30: drop file
+// /BBS/DOOR.SYS cannot be read: No such file or directory".
+std::string ErrorSummary(int16_t number, int16_t location, const std::string &cause);
 // Appends a line to HATCHWAY.ERR in the current directory; false when it could not.
 bool AppendErrorLog(const std::string &line);
 

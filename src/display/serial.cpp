@@ -40,15 +40,6 @@ int64_t StallLimitMicros() {
   return seconds * 1'000'000;
 }
 
-// COM n: the device the sysop named in HATCHWAY_COM<n>, else the n-th UART's tty.
-std::string DevicePath(int16_t port) {
-  if (port < 1)
-    ThrowDoorError(68, 1, "no serial port " + std::to_string(port));
-  const std::string named = platform::GetEnv("HATCHWAY_COM" + std::to_string(port));
-  if (!named.empty())
-    return named;
-  return "/dev/ttyS" + std::to_string(port - 1);
-}
 
 platform::Line *OpenMemory(int32_t &word, int16_t fossil) {
   if (fossil == 1) {
@@ -67,7 +58,7 @@ platform::Line *OpenStandardIo(int32_t &word) {
 
 platform::Line *OpenDevice(int16_t port, const platform::LineSettings &settings) {
   platform::SerialDeviceLine &device = platform::SerialDevice();
-  device.Open(DevicePath(port), settings);
+  device.Open(SerialDevicePath(port), settings);
   return &device;
 }
 
@@ -82,6 +73,16 @@ void ReleaseHeldLine() {
 }
 
 } // namespace
+
+// COM n: the device the sysop named in HATCHWAY_COM<n>, else the n-th UART's tty.
+std::string SerialDevicePath(int16_t port) {
+  if (port < 1)
+    ThrowDoorError(68, 1, "no serial port " + std::to_string(port));
+  const std::string named = platform::GetEnv("HATCHWAY_COM" + std::to_string(port));
+  if (!named.empty())
+    return named;
+  return "/dev/ttyS" + std::to_string(port - 1);
+}
 
 void SerialOpen(int16_t port, int32_t &word, int16_t dataBits, int16_t parity, int32_t speed,
                 int16_t flow, int16_t fossil) {

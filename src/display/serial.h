@@ -30,6 +30,8 @@ void SerialSend(const std::string &bytes);
 int16_t SerialCarrierLost();  // 1 when the carrier is gone; 0 when present or the port is not open
 void SerialSetDtr(int16_t on); // 0 drops DTR; on the standard-I/O line that ends the connection
 bool SerialIsOpen();
+// The device of COM `port` (1..15): the one HATCHWAY_COM<port> names, else /dev/ttyS<port-1>.
+std::string SerialDevicePath(int16_t port);
 
 // The caller's character set on the line, for this open and every later one (a port reset keeps
 // it); CP437 until set.

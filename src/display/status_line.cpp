@@ -31,13 +31,6 @@ int MinutesSince(int from, int now) {
   return difference < -kClockSetBackMinutes ? difference + kMinutesPerDay : 0;
 }
 
-void UpdateTimeCounters() {
-  int now = CurrentMinuteOfDay();                                                // 1
-  DropInfo.minutesInDoor = ToInt16(MinutesSince(DropInfo.doorStartMinute, now)); // 2, 3
-  DropInfo.minutesUsed = ToInt16(MinutesSince(DropInfo.logonMinute, now));       // 4
-  int64_t left = int64_t{DropInfo.minutesLeft} - DropInfo.timeAdjust - DropInfo.minutesInDoor; // 5
-  DropInfo.timeLeft = ToInt16(left < 1 ? 0 : left);
-}
 
 // The level the caller brought, taken at the first draw (start-up draws before anything can
 // change it); the field "Sec(n)" shows how far the sysop has moved the level since.
@@ -112,6 +105,14 @@ void PutCounterRow(int64_t securityChange) { // 5
 }
 
 } // namespace
+
+void UpdateTimeCounters() {
+  int now = CurrentMinuteOfDay();                                                // 1
+  DropInfo.minutesInDoor = ToInt16(MinutesSince(DropInfo.doorStartMinute, now)); // 2, 3
+  DropInfo.minutesUsed = ToInt16(MinutesSince(DropInfo.logonMinute, now));       // 4
+  int64_t left = int64_t{DropInfo.minutesLeft} - DropInfo.timeAdjust - DropInfo.minutesInDoor; // 5
+  DropInfo.timeLeft = ToInt16(left < 1 ? 0 : left);
+}
 
 bool PcboardCall() { return DropFileKind == kDropPcboardSys || DropFileKind == kDropUsersSys; }
 

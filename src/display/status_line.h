@@ -2,6 +2,9 @@
 #pragma once
 
 void DrawStatusLine();
+// The time counters DrawStatusLine computes first: minutesInDoor, minutesUsed and timeLeft (the
+// minutes brought, less timeAdjust, less the minutes in the door, never below 0).
+void UpdateTimeCounters();
 void ToggleStatusHelp();
 // The call came with a PCBoard drop file (PCBOARD.SYS or USERS.SYS): only these have the
 // one-character sysop flag, and their key help names the PCBoard keys.

@@ -25,7 +25,8 @@ platform::SharedFile &ConfigFile() {
 std::string ReadRequiredLine() {
   std::string line;
   if (!ReadConfigLine(line))
-    ThrowDoorError(platform::kInputPastEnd, kConfigLocation, "configuration file too short");
+    ThrowDoorError(platform::kInputPastEnd, kConfigLocation,
+                   "configuration file " + ConfigFile().Path() + " ends before line 4");
   return line;
 }
 

@@ -70,6 +70,9 @@ void ReadDropFile() {
 void CheckDropFile(std::string &path, int16_t &readerCode) {
   if (FileCanOpen(path) != 0)
     return;
-  ShowStopMessage("Error reading System File!!");
-  ThrowDoorError(platform::kFileNotFound, readerCode, "drop file " + path + " cannot be read");
+  if (startupLookOnly == 0)
+    ShowStopMessage("Error reading System File!!");
+  ThrowDoorError(platform::kFileNotFound, readerCode,
+                 "drop file " + path + " cannot be read: " + platform::WhyCannotRead(path),
+                 platform::ResolveDosPath(path));
 }

@@ -2,6 +2,7 @@
 #include "door/hatchway.h"
 #include "door/input_wait.h"
 #include "door/key_intake.h"
+#include "door/screen_file.h"
 #include "door/supervision.h"
 #include "dropfile/drop_rules.h"
 #include "display/display.h"
@@ -35,65 +36,43 @@ void ShowFileNotFound() {
   DelaySeconds(2);
 }
 
-// Cursor up, down, right, left and save-cursor: a screen that moves the cursor is drawn as a
-// whole, since breaking it into pages would tear the picture.
-bool LineMovesCursor(const std::string &line) {
-  static constexpr std::array<std::string_view, 5> kMoves = {"\x1b[A", "\x1b[B", "\x1b[C",
-                                                             "\x1b[D", "\x1b[S"};
-  const std::string upper = UpperCase(line);
-  return std::any_of(kMoves.begin(), kMoves.end(),
-                     [&](std::string_view move) { return upper.find(move) != std::string::npos; });
+void SendPending(std::string &pending) {
+  if (!pending.empty()) {
+    SerialSend(pending);
+    pending.clear();
+  }
 }
 
-bool IsAnimated(const std::string &name) {
-  platform::SharedFile file(name, platform::OpenMode::Read, 4);
-  std::string line;
-  while (file.ReadLine(line)) {
-    if (LineMovesCursor(line)) {
-      return true;
+// A screen that moves the cursor (up, down, right, left, save-cursor) is sent whole, since
+// breaking it into pages would tear the picture. It is streamed a block at a time: the lines
+// joined without their ends, the local copy then a line end, the caller's copy then a NUL. Each
+// block goes to the caller as soon as the next one is read, the last one with the NUL.
+void ShowAnimated(ScreenFile &screen) {
+  LineJoiner joiner;
+  std::string joined, unsent;
+  screen.ForEachBlock([&](std::string_view block) {
+    joined.clear();
+    const bool more = joiner.Feed(block, joined);
+    if (LocalDisplayOn()) {
+      platform::Console().Write(joined);
     }
-  }
-  return false;
-}
-
-// The lines of a text file joined without their CR LF ends. A lone LF (a screen saved on Linux)
-// becomes CR LF where it stood, or its lines would run together. Text ends at a Ctrl-Z.
-struct JoinedText {
-  std::string bytes;
-  int lines = 0;
-};
-
-JoinedText JoinLines(std::string raw) {
-  if (const auto eof = raw.find('\x1a'); eof != std::string::npos) {
-    raw.resize(eof);
-  }
-  JoinedText joined;
-  size_t start = 0;
-  while (start < raw.size()) {
-    const size_t lf = raw.find('\n', start);
-    const size_t end = lf == std::string::npos ? raw.size() : lf;
-    const bool crlf = lf != std::string::npos && end > start && raw[end - 1] == '\r';
-    joined.bytes.append(raw, start, (crlf ? end - 1 : end) - start);
-    if (lf != std::string::npos && !crlf) {
-      joined.bytes += "\r\n";
+    if (CallerOnLine()) {
+      SendPending(unsent);
+      unsent.swap(joined);
     }
-    ++joined.lines;
-    start = end + 1;
-  }
-  return joined;
-}
-
-void ShowAnimated(const std::string &name) {
-  platform::SharedFile file(name, platform::OpenMode::Read, 5);
-  const JoinedText joined = JoinLines(file.ReadAll());
-  file.Close();
+    return more;
+  });
+  joined.clear();
+  joiner.Finish(joined);
   if (LocalDisplayOn()) {
-    platform::Console().Write(joined.bytes + lineEnd);
+    platform::Console().Write(joined + lineEnd);
   }
   if (CallerOnLine()) {
-    SerialSend(joined.bytes + std::string(1, '\0'));
+    unsent += joined;
+    unsent += '\0';
+    SendPending(unsent);
   }
-  cursorRow = static_cast<int16_t>(std::clamp(joined.lines, kTextTop, kTextBottom));
+  cursorRow = static_cast<int16_t>(std::clamp(joiner.Lines(), int(kTextTop), int(kTextBottom)));
 }
 
 // The caller's copy of a page's lines goes out in one send before the page prompt (and at the
@@ -115,15 +94,7 @@ void ShowPlainLine(const std::string &line, int16_t displayMode, std::string &pe
   cursorColumn = 1;
 }
 
-void SendPending(std::string &pending) {
-  if (!pending.empty()) {
-    SerialSend(pending);
-    pending.clear();
-  }
-}
-
-void ShowPlain(const std::string &name, int16_t displayMode) {
-  platform::SharedFile file(name, platform::OpenMode::Read, 6);
+void ShowPlain(platform::SharedFile &file, int16_t displayMode) {
   int16_t pageLineCount = 1;
   std::string line;
   std::string pending;
@@ -234,10 +205,11 @@ void DoorShowFile(std::string &name, int16_t pauseAtEnd, int16_t displayMode) {
   } else {
     DoorPrint("", 15, 0, 0, 0, 1, 1, 0, 0, 0, 0);
   }
-  if (IsAnimated(name)) {
-    ShowAnimated(name);
+  ScreenFile screen(name, 4);
+  if (screen.MovesCursor()) {
+    ShowAnimated(screen);
   } else {
-    ShowPlain(name, displayMode);
+    ShowPlain(screen.File(), displayMode);
   }
   if (pauseAtEnd == 1) {
     DoorPressEnter();

@@ -9,6 +9,7 @@
 #include "door/hatchway.h"
 #include "door/caller_charset.h"
 #include "door/port_open.h"
+#include "door/startup.h"
 #include "door/startup_screens.h"
 #include "dropfile/clock_text.h"
 #include "dropfile/drop_info.h"
@@ -121,20 +122,29 @@ void OpenSupervisedLine() {
 
 int32_t SecondsOfDay() { return platform::SecondsSinceMidnight(); }
 
+CommandTailItems ReadCallSources() {
+  InitialiseCallState();
+  CommandTailItems tail = ReadCommandTail();
+  if (tail.localRun == 1)
+    ApplyLocalDefaults();
+  else
+    ReadConfiguration(tail.configPath);
+  return tail;
+}
+
+void CompleteCallerRecord() {
+  CompleteFirstName();
+  DropInfo.localMode = DropInfo.baudRate == "LOCAL" ? 1 : 0; // 10
+}
+
 void DoorStart() {
   platform::InstallSignalHandlers();
   InstallSysopKeys(); // the hot keys join the line input's local key dispatch
   CheckDosVersion();
-  InitialiseCallState();
-  CommandTailItems tail = ReadCommandTail();
-  if (tail.localRun == 1) {
+  CommandTailItems tail = ReadCallSources();
+  CompleteCallerRecord();
+  if (tail.localRun == 1)
     platform::AttachSysopConsole(true); // the sysop's own terminal
-    ApplyLocalDefaults();
-  } else {
-    ReadConfiguration(tail.configPath);
-  }
-  CompleteFirstName();
-  DropInfo.localMode = DropInfo.baudRate == "LOCAL" ? 1 : 0;
   ShowStatusLine();
   if (DropInfo.localMode == 0)
     OpenSupervisedLine();

@@ -6,6 +6,23 @@
 #include "door/local_screen.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
+#include "state/state.h"
+
+namespace {
+
+void ThrowWhenOnlyLooked(std::vector<std::string> screen) {
+  if (startupLookOnly == 1)
+    throw StartupRefusal{std::move(screen)};
+}
+
+constexpr const char *kNoConfigMessage = "No Configuration file has been specified!";
+constexpr const char *kKindListLines[] = {
+    "Configuration error!  You must specify the path to one of the following:",
+    "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,",
+    "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS",
+};
+
+} // namespace
 
 void ShowDosVersionFailure() {
   platform::LocalBeep();
@@ -18,24 +35,26 @@ void ShowDosVersionFailure() {
 }
 
 void ShowMissingConfigPath() {
+  ThrowWhenOnlyLooked({kNoConfigMessage});
   LocalClearScreen();
   platform::LocalBeep();
-  ShowBigErrorMessage("No Configuration file has been specified!");
+  ShowBigErrorMessage(kNoConfigMessage);
   DelaySeconds(3);
   platform::EndProcess(0);
 }
 
 void ShowConfigurationError() {
+  ThrowWhenOnlyLooked({std::begin(kKindListLines), std::end(kKindListLines)});
   platform::LocalBeep();
   LocalLine("");
-  LocalLine("Configuration error!  You must specify the path to one of the following:");
-  LocalLine("USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,");
-  LocalLine("DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS");
+  for (const char *line : kKindListLines)
+    LocalLine(line);
   DelaySeconds(3);
   platform::EndProcess(0);
 }
 
 void ShowDropFileStop(const std::string &message) {
+  ThrowWhenOnlyLooked({message});
   ShowStopMessage(message);
   platform::EndProcess(0);
 }

@@ -1,6 +1,13 @@
-// The screens with which start-up gives up. Each ends the program.
+// The screens with which start-up gives up. Each ends the program, except while start-up is only
+// looked at (startupLookOnly): then each throws what it would have shown.
 #pragma once
 #include <string>
+#include <vector>
+
+// Start-up would have ended here (with exit code 0, nothing logged): the lines its screen shows.
+struct StartupRefusal {
+  std::vector<std::string> screen;
+};
 
 // DOS older than 3: the message, then the end of call with "N".
 [[noreturn]] void ShowDosVersionFailure();

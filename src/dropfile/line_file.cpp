@@ -5,6 +5,18 @@
 
 #include <stdexcept>
 
+namespace {
+
+std::vector<DropLinesSeen> &Seen() {
+  static std::vector<DropLinesSeen> seen;
+  return seen;
+}
+
+} // namespace
+
+const std::vector<DropLinesSeen> &DropLinesRead() { return Seen(); }
+void ForgetDropLinesRead() { Seen().clear(); }
+
 const std::string &DropLines::operator[](size_t number) const {
   static const std::string empty;
   return number >= 1 && number <= lines_.size() ? lines_[number - 1] : empty;
@@ -17,6 +29,7 @@ DropLines ReadDropLines(const std::string &path, size_t maxLines, bool strip, in
   while (lines.size() < maxLines && file.ReadLine(line))
     lines.push_back(strip ? StripBlanks(line) : line);
   file.Close();
+  Seen().push_back({path, lines.size(), maxLines});
   return DropLines(std::move(lines));
 }
 

@@ -23,6 +23,16 @@ private:
 // trailing blanks from each. A file that cannot be read is DoorError with `location`.
 DropLines ReadDropLines(const std::string &path, size_t maxLines, bool strip, int16_t location);
 
+// Each text drop file ReadDropLines has read since the last forget: the lines it had, of the
+// lines its format has. --check tells the sysop which fields came from lines a file lacks.
+struct DropLinesSeen {
+  std::string path;
+  size_t count;
+  size_t formatLines;
+};
+const std::vector<DropLinesSeen> &DropLinesRead();
+void ForgetDropLinesRead();
+
 // Collects the lines of a write-back in order, then puts them in the file in one go.
 class DropFileWriter {
 public:

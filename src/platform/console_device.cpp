@@ -130,6 +130,17 @@ static_assert([] {
   return true;
 }(), "every state must take every byte");
 
+// The bytes the ground state prints as cells: all but the controls that have a row of their own
+// above the printing row.
+constexpr auto kGlyph = [] {
+  std::array<bool, 256> glyph{};
+  glyph.fill(true);
+  for (const Transition &t : kTransitions)
+    if (t.state == State::Ground && t.first == t.last)
+      glyph[t.first] = false;
+  return glyph;
+}();
+
 struct Command {
   uint8_t final;
   void (*run)(ConsoleDevice &);
@@ -282,8 +293,21 @@ void ConsoleDevice::Write(std::string_view bytes) {
   // Ordinary output never leaves the text window, wherever the cursor was left by others.
   VideoMemory &v = Video();
   v.SetCursor(std::clamp(v.CursorRow(), v.WindowTop(), v.WindowBottom()), v.CursorColumn());
-  for (char byte : bytes)
-    Feed(static_cast<uint8_t>(byte));
+  const auto *p = reinterpret_cast<const uint8_t *>(bytes.data());
+  const size_t size = bytes.size();
+  size_t at = 0;
+  while (at < size) {
+    // Plain text, the bulk of every screen, goes to the cells a run at a time.
+    size_t end = at;
+    while (state_ == State::Ground && end < size && kGlyph[p[end]])
+      ++end;
+    if (end > at) {
+      v.PutGlyphs(p + at, end - at, attr_);
+      at = end;
+      continue;
+    }
+    Feed(p[at++]);
+  }
 }
 
 void ConsoleDevice::Feed(uint8_t byte) {

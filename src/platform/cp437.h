@@ -2,6 +2,8 @@
 // of VideoMemory, and the byte a character typed on that console stands for.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -11,5 +13,8 @@ char32_t Cp437ToUnicode(uint8_t byte);
 // The byte a typed character stands for: ASCII as it is, other characters by the upper half of
 // the code page; -1 when the code page has no such character.
 int UnicodeToCp437(char32_t character);
+// Text of CP437 bytes as UTF-8, every byte its glyph: the control bytes become their picture
+// symbols, so that no byte of the text can act on a terminal.
+std::string Cp437ToUtf8(std::string_view bytes);
 
 } // namespace platform

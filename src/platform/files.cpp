@@ -105,7 +105,7 @@ int OpenFlags(OpenMode mode) {
 [[noreturn]] void ThrowErrno(int err, const std::string &path, int16_t location, const char *what) {
   bool missingDir = err == ENOENT && !ParentDirectoryExists(path);
   ThrowDoorError(ErrorNumberFromErrno(err, missingDir), location,
-                 std::string(what) + " " + path + ": " + std::strerror(err));
+                 std::string(what) + " " + path + ": " + std::strerror(err), path);
 }
 
 void WriteAll(int fd, std::string_view bytes, const std::string &path, int16_t location) {
@@ -232,6 +232,7 @@ SharedFile &SharedFile::operator=(SharedFile &&other) noexcept {
   location_ = other.location_;
   readBuffer_ = std::move(other.readBuffer_);
   readPos_ = other.readPos_;
+  unreadHint_ = other.unreadHint_;
   sawCtrlZ_ = other.sawCtrlZ_;
   eof_ = other.eof_;
   if (other.fd_ >= 0) {
@@ -264,6 +265,7 @@ bool SharedFile::TryOpen(const std::string &dosName, OpenMode mode) {
     errno = EISDIR;
     return false;
   }
+  unreadHint_ = static_cast<uint64_t>(std::max<off_t>(st.st_size, 0));
   fd_ = fd;
   Register();
   return true;
@@ -287,21 +289,50 @@ bool SharedFile::FillBuffer() {
     readBuffer_.erase(0, readPos_);
     readPos_ = 0;
   }
-  size_t old = readBuffer_.size();
-  readBuffer_.resize(old + kReadChunk);
+  const size_t old = readBuffer_.size();
+  const size_t chunk = ChunkSize();
+  readBuffer_.resize(old + chunk);
+  size_t n = 0;
+  try {
+    n = ReadFile(readBuffer_.data() + old, chunk);
+  } catch (...) {
+    readBuffer_.resize(old);
+    throw;
+  }
+  readBuffer_.resize(old + n);
+  return n > 0;
+}
+
+// One more byte than the size says is left, so that a file read whole meets its end in the
+// same read; at least a little, since a file may grow while it is read.
+size_t SharedFile::ChunkSize() const {
+  constexpr uint64_t kLeast = 512;
+  return static_cast<size_t>(std::clamp<uint64_t>(unreadHint_ + 1, kLeast, kReadChunk));
+}
+
+size_t SharedFile::ReadInto(char *into, size_t max) {
+  if (readPos_ < readBuffer_.size()) {
+    const size_t take = std::min(max, readBuffer_.size() - readPos_);
+    std::memcpy(into, readBuffer_.data() + readPos_, take);
+    readPos_ += take;
+    return take;
+  }
+  return ReadFile(into, max);
+}
+
+size_t SharedFile::ReadFile(char *into, size_t max) {
+  if (eof_ || fd_ < 0)
+    return 0;
   ssize_t n;
   do {
-    n = ::read(fd_, readBuffer_.data() + old, kReadChunk);
+    n = ::read(fd_, into, max);
   } while (n < 0 && errno == EINTR);
-  if (n < 0) {
-    int err = errno;
-    readBuffer_.resize(old);
-    ThrowErrno(err, path_, location_, "read");
-  }
-  readBuffer_.resize(old + static_cast<size_t>(n));
+  if (n < 0)
+    ThrowErrno(errno, path_, location_, "read");
   if (n == 0)
     eof_ = true;
-  return n > 0;
+  unreadHint_ -= std::min<uint64_t>(unreadHint_, static_cast<uint64_t>(n));
+  return static_cast<size_t>(n);
 }
 
 bool SharedFile::AtEnd() {
@@ -355,6 +386,16 @@ std::string SharedFile::Read(size_t n) {
   return out;
 }
 
+bool SharedFile::LoadWhole(size_t limit) {
+  while (readBuffer_.size() - readPos_ <= limit && FillBuffer()) {
+  }
+  return eof_ && readBuffer_.size() - readPos_ <= limit;
+}
+
+std::string_view SharedFile::Buffered() const {
+  return std::string_view(readBuffer_).substr(readPos_);
+}
+
 std::string SharedFile::ReadAll() {
   while (FillBuffer()) {
   }
@@ -375,6 +416,7 @@ void SharedFile::Seek(int64_t offset) {
   sawCtrlZ_ = eof_ = false;
   if (lseek(fd_, offset, SEEK_SET) < 0)
     ThrowErrno(errno, path_, location_, "seek");
+  unreadHint_ = static_cast<uint64_t>(std::max<int64_t>(Size() - offset, 0));
 }
 
 int64_t SharedFile::Size() const {
@@ -431,19 +473,21 @@ bool PathExists(const std::string &dosName) {
   return !path.empty() && stat(path.c_str(), &st) == 0;
 }
 
-bool CanOpenForReading(const std::string &dosName) {
+std::string WhyCannotRead(const std::string &dosName) {
   std::string path = ResolveDosPath(dosName);
   if (path.empty())
-    return false;
+    return std::strerror(ENOENT);
   // Non-blocking, so that a FIFO named as a file cannot hang the test.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0)
-    return false;
+    return std::strerror(errno);
   struct stat st{};
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   ::close(fd);
-  return ok;
+  return regular ? "" : "not a regular file";
 }
+
+bool CanOpenForReading(const std::string &dosName) { return WhyCannotRead(dosName).empty(); }
 
 std::optional<int64_t> FileSize(const std::string &dosName) {
   struct stat st{};

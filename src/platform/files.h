@@ -69,6 +69,14 @@ public:
   // Raw reading: up to n bytes at the current position (short at end of file).
   std::string Read(size_t n);
   std::string ReadAll();
+  // Raw reading into the caller's block: what is buffered first, else one read of the file;
+  // 0 at end of file. A screen of any size goes through one block this way.
+  size_t ReadInto(char *into, size_t max);
+  // Reads the rest of a file of at most `limit` bytes into the read buffer; false (and nothing
+  // lost: reading goes on from the buffer) when the file is longer.
+  bool LoadWhole(size_t limit);
+  // What has been read and not yet taken.
+  std::string_view Buffered() const;
 
   void Write(std::string_view bytes); // all of it, or DoorError (61 on a full disk)
   void Seek(int64_t offset);
@@ -89,7 +97,11 @@ private:
   size_t readPos_ = 0;
   bool sawCtrlZ_ = false;
   bool eof_ = false;
+  // What the file's size says is still to read: a short file gets a buffer its own size.
+  uint64_t unreadHint_ = 0;
   bool FillBuffer();
+  size_t ChunkSize() const;
+  size_t ReadFile(char *into, size_t max); // one read of the file itself
   void Register();
   void Unregister();
 };
@@ -101,6 +113,9 @@ size_t OpenFileCount();
 // DOS-style services on DOS names.
 bool PathExists(const std::string &dosName);          // files and directories
 bool CanOpenForReading(const std::string &dosName);   // a regular file that opens
+// Why a name is no regular file that opens for reading (the system's reason, or "not a regular
+// file"); "" when it is one.
+std::string WhyCannotRead(const std::string &dosName);
 std::optional<int64_t> FileSize(const std::string &dosName);
 // Deletes a file; false with errno when it could not be deleted (ENOENT when gone).
 bool DeleteFile(const std::string &dosName);

@@ -63,7 +63,7 @@ void ApplyFlow(termios &t, int16_t flow) {
 
 [[noreturn]] void DeviceError(int16_t number, int16_t location, const std::string &path,
                               int error) {
-  ThrowDoorError(number, location, "serial device " + path + ": " + std::strerror(error));
+  ThrowDoorError(number, location, "serial device " + path + ": " + std::strerror(error), path);
 }
 
 } // namespace

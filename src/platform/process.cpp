@@ -83,6 +83,7 @@ void ResetProcessState() {
 
 } // namespace platform
 
-[[noreturn]] void ThrowDoorError(int16_t number, int16_t location, std::string cause) {
-  throw DoorError{number, location, std::move(cause)};
+[[noreturn]] void ThrowDoorError(int16_t number, int16_t location, std::string cause,
+                                 std::string file) {
+  throw DoorError{number, location, std::move(cause), std::move(file)};
 }

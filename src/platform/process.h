@@ -49,6 +49,7 @@ struct DoorError {
   int16_t number;
   int16_t location;
   std::string cause; // for HATCHWAY.ERR readers and stderr, never shown to the caller
+  std::string file;  // the file the failing operation was on, as the system named it ("": none)
 };
 
 // A drop-file reader that must stop the call with a message; start-up shows it and ends with 0.
@@ -56,4 +57,5 @@ struct DropFileStop {
   std::string message;
 };
 
-[[noreturn]] void ThrowDoorError(int16_t number, int16_t location, std::string cause = {});
+[[noreturn]] void ThrowDoorError(int16_t number, int16_t location, std::string cause = {},
+                                 std::string file = {});

@@ -16,6 +16,8 @@ VideoMemory::VideoMemory() { Reset(); }
 void VideoMemory::Reset() {
   for (auto &row : cells_)
     row.fill(Cell{});
+  for (int row = 0; row < kRows; ++row)
+    rowSlot_[row] = static_cast<uint8_t>(row);
   cursorRow_ = 1;
   cursorColumn_ = 1;
   cursorVisible_ = true;
@@ -46,7 +48,7 @@ void VideoMemory::WriteCell(int row, int column, uint8_t ch, uint8_t attr) {
 }
 
 Cell VideoMemory::CellAt(int row, int column) const {
-  return cells_[ClampRow(row) - 1][ClampColumn(column) - 1];
+  return Row(row)[ClampColumn(column) - 1];
 }
 
 void VideoMemory::Teletype(uint8_t ch, uint8_t attr) {
@@ -72,7 +74,7 @@ void VideoMemory::Teletype(uint8_t ch, uint8_t attr) {
 void VideoMemory::PutGlyph(uint8_t ch, uint8_t attr) {
   // The cursor is always on the screen: the cell and the next column need no clamping. This is
   // the path of every character a file display or the caller's echo puts on the local screen.
-  Cell &cell = cells_[cursorRow_ - 1][cursorColumn_ - 1];
+  Cell &cell = cells_[rowSlot_[cursorRow_ - 1]][cursorColumn_ - 1];
   if (const Cell glyph{ch, attr}; cell != glyph) {
     cell = glyph;
     Touch(cursorRow_);
@@ -85,6 +87,31 @@ void VideoMemory::PutGlyph(uint8_t ch, uint8_t attr) {
   // The teletype wraps at once after the last column, as the PC BIOS did.
   SetCursor(cursorRow_, 1);
   LineFeed(attr);
+}
+
+void VideoMemory::PutGlyphs(const uint8_t *bytes, size_t count, uint8_t attr) {
+  while (count > 0) {
+    const size_t room = static_cast<size_t>(kColumns - cursorColumn_ + 1);
+    const size_t n = std::min(count, room);
+    Cell *cells = &cells_[rowSlot_[cursorRow_ - 1]][cursorColumn_ - 1];
+    bool changed = false;
+    for (size_t i = 0; i < n; ++i) {
+      const Cell glyph{bytes[i], attr};
+      changed |= cells[i] != glyph;
+      cells[i] = glyph;
+    }
+    if (changed)
+      Touch(cursorRow_);
+    bytes += n;
+    count -= n;
+    if (n < room) {
+      cursorColumn_ += static_cast<int>(n);
+      ++generation_;
+    } else {
+      SetCursor(cursorRow_, 1); // the last column was written: the teletype wraps at once
+      LineFeed(attr);
+    }
+  }
 }
 
 void VideoMemory::LineFeed(uint8_t attr) {
@@ -100,10 +127,11 @@ void VideoMemory::ScrollWindowUp(int lines, uint8_t attr) {
     ClearRows(windowTop_, windowBottom_, attr);
     return;
   }
-  for (int row = windowTop_; row + lines <= windowBottom_; ++row) {
-    cells_[row - 1] = cells_[row - 1 + lines];
+  // The rows that leave at the top come back at the bottom, to be cleared there.
+  std::rotate(rowSlot_.begin() + (windowTop_ - 1), rowSlot_.begin() + (windowTop_ - 1 + lines),
+              rowSlot_.begin() + windowBottom_);
+  for (int row = windowTop_; row <= windowBottom_; ++row)
     Touch(row);
-  }
   ClearRows(windowBottom_ - lines + 1, windowBottom_, attr);
 }
 
@@ -116,7 +144,7 @@ void VideoMemory::ClearRows(int top, int bottom, uint8_t attr) {
 
 void VideoMemory::ClearSpan(int row, int first, int last, uint8_t attr) {
   // Every scroll clears a row: the row's cells directly, its generation moved once.
-  std::array<Cell, kColumns> &cells = cells_[ClampRow(row) - 1];
+  RowCells &cells = Row(row);
   const Cell blank{kBlank, attr};
   bool changed = false;
   for (int column = ClampColumn(first); column <= ClampColumn(last); ++column) {
@@ -157,8 +185,8 @@ void VideoMemory::SetWindow(int top, int bottom) {
 std::array<uint8_t, VideoMemory::kPageBytes> VideoMemory::CopyPage() const {
   std::array<uint8_t, kPageBytes> page{};
   size_t i = 0;
-  for (const auto &row : cells_)
-    for (const Cell &cell : row) {
+  for (int row = 1; row <= kRows; ++row)
+    for (const Cell &cell : Row(row)) {
       page[i++] = cell.ch;
       page[i++] = cell.attr;
     }
@@ -167,8 +195,8 @@ std::array<uint8_t, VideoMemory::kPageBytes> VideoMemory::CopyPage() const {
 
 void VideoMemory::RestorePage(const std::array<uint8_t, kPageBytes> &page) {
   size_t i = 0;
-  for (auto &row : cells_)
-    for (Cell &cell : row) {
+  for (int row = 1; row <= kRows; ++row)
+    for (Cell &cell : Row(row)) {
       cell.ch = page[i++];
       cell.attr = page[i++];
     }
@@ -177,7 +205,7 @@ void VideoMemory::RestorePage(const std::array<uint8_t, kPageBytes> &page) {
 
 std::string VideoMemory::RowText(int row) const {
   std::string text;
-  for (const Cell &cell : cells_[ClampRow(row) - 1])
+  for (const Cell &cell : Row(row))
     text += static_cast<char>(cell.ch);
   return text;
 }

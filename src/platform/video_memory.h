@@ -31,6 +31,8 @@ public:
   void Teletype(uint8_t ch, uint8_t attr);
   // The teletype's printing half: every byte, controls included, becomes a cell.
   void PutGlyph(uint8_t ch, uint8_t attr);
+  // PutGlyph for each of `count` bytes, a row's span at a time.
+  void PutGlyphs(const uint8_t *bytes, size_t count, uint8_t attr);
   // Down one row in the same column; at the window's bottom row the window scrolls instead and
   // the new bottom row is filled with blanks in `attr`.
   void LineFeed(uint8_t attr);
@@ -66,7 +68,10 @@ public:
   static int ClampColumn(int column);
 
 private:
-  std::array<std::array<Cell, kColumns>, kRows> cells_{};
+  using RowCells = std::array<Cell, kColumns>;
+  // The rows are a ring: a scroll moves which stored row each screen row shows, not the cells.
+  std::array<RowCells, kRows> cells_{};
+  std::array<uint8_t, kRows> rowSlot_{};
   std::array<uint64_t, kRows> rowGeneration_{};
   int cursorRow_ = 1, cursorColumn_ = 1;
   bool cursorVisible_ = true;
@@ -74,7 +79,9 @@ private:
   uint64_t generation_ = 1;
   void Touch(int row);
   void TouchAll();
-  Cell &At(int row, int column) { return cells_[ClampRow(row) - 1][ClampColumn(column) - 1]; }
+  RowCells &Row(int row) { return cells_[rowSlot_[ClampRow(row) - 1]]; }
+  const RowCells &Row(int row) const { return cells_[rowSlot_[ClampRow(row) - 1]]; }
+  Cell &At(int row, int column) { return Row(row)[ClampColumn(column) - 1]; }
 };
 
 VideoMemory &Video();

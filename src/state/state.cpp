@@ -8,6 +8,7 @@ int16_t irqNumber = 0;
 int32_t fossilStatus = 0;
 
 int16_t doorStarted = 0, callEnded = 0, hangUpRequested = 0;
+int16_t startupLookOnly = 0;
 std::string exitMode;
 
 std::string escapeText, blankText, backspaceText, lineEnd;
@@ -42,6 +43,7 @@ void ResetSharedState() {
   fossilMode = irqNumber = 0;
   fossilStatus = 0;
   doorStarted = callEnded = hangUpRequested = 0;
+  startupLookOnly = 0;
   exitMode.clear();
   escapeText.clear();
   blankText.clear();

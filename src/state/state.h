@@ -27,6 +27,9 @@ extern int16_t doorStarted;     // 1/0: with callEnded, the input gate
 extern int16_t callEnded;       // 1/0
 extern int16_t hangUpRequested; // 1/0: the door itself logs the caller off
 extern std::string exitMode;    // argument of DoorExit: "Y", "G" or any other text
+// 1/0: start-up is only looked at (--check): its steps run up to the caller record, but the
+// screens with which it gives up are thrown as a StartupRefusal instead of shown and waited on.
+extern int16_t startupLookOnly;
 
 // ---- One-character texts and the line end: set by start-up ----------------------------------
 extern std::string escapeText;    // ESC (27)

@@ -213,7 +213,7 @@ TEST(ErrorHandler, AnUnwritableLogStillEndsAndTellsTheSysop) {
     EXPECT_EQ(Fail(door, 53, 10), stored >= 0 ? stored : 0);
     EXPECT_EQ(err.Text(), "Hatchway: HATCHWAY.ERR could not be written (Is a directory); the "
                           "error was: Hatchway: ERROR #  53  in Line 10  ON 12-21-1998 AT "
-                          "09:05:01\n");
+                          "09:05:01\nHatchway: error 53 (File not found) in line 10\n");
   }
 }
 
@@ -225,7 +225,8 @@ TEST(ErrorHandler, TheCauseIsToldToTheSysop) {
   StdioCapture err({STDERR_FILENO});
   EXPECT_EQ(Fail(door, 75, 2), 0);
   SetErrorCause("");
-  EXPECT_EQ(err.Text(), "Hatchway: error 75: open quest1.txt: Is a directory\n");
+  EXPECT_EQ(err.Text(),
+            "Hatchway: error 75 (Path/File access error) in line 2: open quest1.txt: Is a directory\n");
   EXPECT_EQ(door.Read("HATCHWAY.ERR"),
             "Hatchway: ERROR #  75  in Line 2  ON 12-21-1998 AT 09:05:01\r\n");
 }

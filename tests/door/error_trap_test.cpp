@@ -30,7 +30,7 @@ const TrapCase kTrapCases[] = {
      "Hatchway: ERROR #  76  in Line 12  ON "},
     {"a negative location",
      [] {
-       throw DoorError{53, -3, {}};
+       throw DoorError{53, -3, {}, {}};
      },
      53, -3, "Hatchway: ERROR #  53  in Line-3  ON "},
     {"out of memory", [] { throw std::bad_alloc(); }, 7, 0, "Hatchway: ERROR #  7  in Line 0  ON "},

@@ -253,4 +253,26 @@ TEST(ConsoleAttribute, SetAttributeIsTheStartOfLaterRenditions) {
   EXPECT_EQ(Console().Attribute(), 0x9C);
 }
 
+// Plain text is placed a run at a time and scrolled by moving rows of a ring: the page, the
+// cursor and the status rows must be what the same bytes give one at a time, through wraps,
+// scrolls of the window and controls between runs.
+TEST_F(ConsoleScrolling, TextWrittenWholeEndsAsItDoesOneByteAtATime) {
+  std::string bytes = "\x1b[20;70H\x1b[1;33m";
+  for (int i = 0; i < 40; ++i)
+    bytes += std::string(static_cast<size_t>(37 + i * 11 % 90), static_cast<char>('a' + i % 26)) +
+             (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\t\b\x1b[2;5H" : "\x1b[44m\x01\xdb");
+  testsupport::FillStatusRows();
+  Console().Write(bytes);
+  const auto whole = Video().CopyPage();
+  const int row = Video().CursorRow(), column = Video().CursorColumn();
+  testsupport::ResetScreen();
+  testsupport::FillStatusRows();
+  for (char byte : bytes)
+    Console().Write(std::string_view(&byte, 1));
+  EXPECT_EQ(Video().CopyPage(), whole);
+  EXPECT_EQ(Video().CursorRow(), row);
+  EXPECT_EQ(Video().CursorColumn(), column);
+  EXPECT_TRUE(testsupport::StatusRowsUntouched());
+}
+
 } // namespace

@@ -136,4 +136,29 @@ TEST(VideoMemory, RowGenerationsShowWhichRowsChanged) {
   EXPECT_FALSE(v.RowChangedSince(6, seen));
 }
 
+// A run of glyphs placed at once ends as the same glyphs one by one do, across wraps and many
+// scrolls of a window that leaves the rows below it alone; every row a run wrote is marked.
+TEST(VideoMemory, AGlyphRunEndsAsTheGlyphsOneByOne) {
+  std::string text;
+  for (int i = 0; text.size() < 5000; ++i)
+    text += std::string(static_cast<size_t>(1 + i * 37 % 170), static_cast<char>('A' + i % 26));
+  VideoMemory one, run;
+  for (VideoMemory *v : {&one, &run}) {
+    v->WriteCell(25, 1, 'S', 0x70);
+    v->SetWindow(3, 23);
+    v->SetCursor(20, 75);
+  }
+  const uint64_t before = run.Generation();
+  for (char c : text)
+    one.PutGlyph(static_cast<uint8_t>(c), 0x1E);
+  run.PutGlyphs(reinterpret_cast<const uint8_t *>(text.data()), text.size(), 0x1E);
+  EXPECT_EQ(run.CopyPage(), one.CopyPage());
+  EXPECT_EQ(run.CursorRow(), one.CursorRow());
+  EXPECT_EQ(run.CursorColumn(), one.CursorColumn());
+  for (int row = 3; row <= 23; ++row)
+    EXPECT_TRUE(run.RowChangedSince(row, before)) << row;
+  EXPECT_FALSE(run.RowChangedSince(1, before));
+  EXPECT_FALSE(run.RowChangedSince(25, before));
+}
+
 } // namespace
