@@ -80,6 +80,9 @@ platform::CallerCharset ProbeCharset() {
   return column == 2 ? platform::CallerCharset::Utf8 : platform::CallerCharset::Cp437;
 }
 
+// Most drop files tell ANSI by their graphics field (DOOR.SYS "GR"); a few name ANSI itself.
+bool DropFileSaysAnsi() { return DropInfo.ansiTerminal == -1 || DropInfo.graphicsMode == -1; }
+
 } // namespace
 
 bool CursorReport::Feed(unsigned char byte) {
@@ -104,7 +107,7 @@ void ChooseCallerCharset() {
   platform::CallerCharset charset = platform::CallerCharset::Cp437;
   if (setting == "utf-8" || setting == "utf8")
     charset = platform::CallerCharset::Utf8;
-  else if (setting == "auto" && DropInfo.ansiTerminal == -1)
+  else if (setting == "auto" && DropFileSaysAnsi())
     charset = ProbeCharset();
   SerialUseCharset(charset);
 }
