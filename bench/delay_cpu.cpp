@@ -1,6 +1,6 @@
 // One figure of the machine services: the CPU that DelaySeconds(2) costs on the real clock. A
 // pause must sleep, not spin. Prints one line per run: CPU milliseconds, then wall milliseconds.
-#include "display/machine.h"
+#include <hatchway/display.h>
 
 #include <chrono>
 #include <cstdio>

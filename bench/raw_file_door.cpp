@@ -2,9 +2,7 @@
 // Started as a BBS starts a door (configuration path, /FD); the file is "big.bin" in the door
 // directory unless a third argument names another, and "paged" as a fourth argument shows it with
 // the paged display instead of the raw one.
-#include "door/door_program.h"
-#include "door/hatchway.h"
-#include "state/state.h"
+#include <hatchway/hatchway.h>
 
 #include <string>
 
@@ -22,9 +20,9 @@ void ShowOneFile() {
   CloseConfigFile();
   std::string name = fileName;
   if (paged)
-    DoorShowFile(name, 0, 0);
+    DoorShowFile(name, {});
   else
-    DoorShowRawFile(name, 0, 1); // no end prompt, no abort: every byte goes out
+    DoorShowRawFile(name, {.noAbort = true}); // no end prompt: every byte goes out
   DoorExit("Q");
 }
 

@@ -1,10 +1,9 @@
-// The one way out for fatal errors: big "ERROR!" locally, a line in HATCHWAY.ERR, port released.
+// The fatal-error handler's pieces (DoorErrorHandler itself is published in hatchway/display.h).
 #pragma once
+#include "hatchway/display.h"
+
 #include <cstdint>
 #include <string>
-
-// Never returns: ends the process with exit code 0, or the code SetExitCode stored.
-[[noreturn]] void DoorErrorHandler(int16_t &number, int16_t &location);
 
 // The big "ERROR!" in blinking bright white on red at row 8, column 20 and the message at row 20,
 // column 20 in the local console's colour; the screen is cleared and the beep given by the

@@ -1,21 +1,11 @@
 // The sysop's side of a call: the hot keys of the local keyboard, the chat, the shell, the redraw
 // of a saved screen, and the terminal probes.
 #pragma once
+#include "hatchway/door.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
-
-// The local text screen as SaveLocalScreen copies it: 2000 cells in reading order, each the
-// attribute byte x 256 + the character code (a blinking attribute reads as a negative number).
-using SavedScreen = std::array<int16_t, 2000>;
-
-// ---- Redraw of a saved screen (redraw.cpp) --------------------------------------------------
-// Rows 1 to 23 of the image on both screens, written in runs of equal colours.
-void RedrawSavedScreen(SavedScreen &cells);
-
-// ---- Terminal capability detection (terminal_detect.cpp) ------------------------------------
-void DoorDetectTerminal();
-void DoorAnsiMusic(std::string &music);
 
 // ---- Hot keys (sysop_keys.cpp) --------------------------------------------------------------
 // Adds the sysop's rows to the local key dispatch of the line input; start-up calls it.
@@ -36,11 +26,7 @@ InterruptedInput SaveInterruptedInput();
 void ResumeInterruptedInput(InterruptedInput &saved);
 
 // ---- Chat (chat.cpp) ------------------------------------------------------------------------
-void SysopChat();
 // Whole clock minutes from the chat's start to its end (minutes of the day, 0..1439); a chat that
 // passes midnight counts the minutes it really lasted.
 int16_t ChatMinutes(int16_t startMinute, int16_t endMinute);
 
-// ---- Shell (shell.cpp) ----------------------------------------------------------------------
-// F5: the sysop's command interpreter on the sysop console; nothing without a console.
-void SysopShell();

@@ -1,5 +1,7 @@
 // How the process ends, fatal errors, the command tail and the exit code.
 #pragma once
+#include "hatchway/fatal_error.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,20 +44,3 @@ bool HasEnv(const std::string &name);
 void ResetProcessState();
 
 } // namespace platform
-
-// A fatal error: number from the error table (53 file not found, 61 disk full, ...), location the
-// step of the failing routine. The one trap turns it into DoorErrorHandler.
-struct DoorError {
-  int16_t number;
-  int16_t location;
-  std::string cause; // for HATCHWAY.ERR readers and stderr, never shown to the caller
-  std::string file;  // the file the failing operation was on, as the system named it ("": none)
-};
-
-// A drop-file reader that must stop the call with a message; start-up shows it and ends with 0.
-struct DropFileStop {
-  std::string message;
-};
-
-[[noreturn]] void ThrowDoorError(int16_t number, int16_t location, std::string cause = {},
-                                 std::string file = {});
