@@ -29,15 +29,15 @@ void Line::MarkOpened() {
   open_ = true;
   lost_ = false;
   paused_ = false;
-  nothingWaiting_ = false;
-  carrierSeen_ = false;
+  readsToSpare_ = 0;
+  carrierTestsToSpare_ = 0;
 }
 
 bool Line::CarrierPresent() {
   if (!open_)
     return true;
-  if (carrierSeen_) {
-    carrierSeen_ = false;
+  if (carrierTestsToSpare_ > 0) {
+    --carrierTestsToSpare_;
     return !lost_;
   }
   if (!lost_ && !ProbeCarrier())
@@ -66,7 +66,7 @@ void Line::Purge() {
     return;
   OnPurge();
   // What has arrived by now goes too, even since the last probe; the XON/XOFF among it count.
-  nothingWaiting_ = false;
+  readsToSpare_ = 0;
   for (int round = 0; round < 16 && !lost_; ++round) {
     rx_.Clear();
     Pump(false);
@@ -79,7 +79,7 @@ void Line::Purge() {
 
 // The wait saw the descriptor ready: whatever an earlier probe found is out of date.
 void Line::OnReadable(short /*revents*/) {
-  nothingWaiting_ = false;
+  readsToSpare_ = 0;
   Pump(false);
 }
 
@@ -88,11 +88,12 @@ void Line::Pump(bool lookingForXon) {
     return;
   // A byte that arrives after the probe is not lost: it is still waiting at the next read, and
   // wakes the next wait at once.
-  if (nothingWaiting_) {
-    nothingWaiting_ = false;
+  if (readsToSpare_ > 0) {
+    --readsToSpare_;
     return;
   }
   uint8_t chunk[512];
+  bool drained = false; // a read came back short: nothing more was waiting
   // Bounded, so that a caller who floods the line cannot keep the door here.
   for (int round = 0; round < 8; ++round) {
     size_t want = std::min(sizeof chunk, rx_.Room());
@@ -103,12 +104,14 @@ void Line::Pump(bool lookingForXon) {
     long n = ReadSome(chunk, want);
     if (n < 0)
       lost_ = true;
-    if (n <= 0)
-      break;
-    Take(chunk, static_cast<size_t>(n));
-    if (static_cast<size_t>(n) < want)
+    drained = n >= 0 && static_cast<size_t>(n) < want;
+    if (n > 0)
+      Take(chunk, static_cast<size_t>(n));
+    if (n <= 0 || drained)
       break;
   }
+  if (drained && IoSeesHangUp())
+    NoteNothingWaiting();
   UpdateHoldBack();
 }
 
@@ -154,7 +157,6 @@ void Line::UpdateHoldBack() {
 SendOutcome Line::Send(const std::string &text, int64_t stallLimitMicros) {
   if (!open_)
     return SendOutcome::Sent;
-  carrierSeen_ = false; // a send tests the line for itself
   // CP437 goes out as it is; only another character set needs a copy.
   std::string encoded;
   if (Charset() != CallerCharset::Cp437)
@@ -191,6 +193,8 @@ SendOutcome Line::Send(const std::string &text, int64_t stallLimitMicros) {
     }
     WaitForProgress(deadline, !paused_);
   }
+  if (IoSeesHangUp())
+    NoteCarrierSeen();
   return SendOutcome::Sent;
 }
 

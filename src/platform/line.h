@@ -85,12 +85,18 @@ protected:
   void MarkLost() { lost_ = true; }
   bool Lost() const { return lost_; }
   bool Paused() const { return paused_; }
-  // A carrier probe that also found no input waiting says so: the read that would follow at
-  // once (the pass's intake, the XOFF check before a send) finds nothing, and is skipped.
-  void NoteNothingWaiting() { nothingWaiting_ = true; }
-  // A wait's poll found the line without a hang-up: the first carrier test after that wait, when
-  // no send came between, takes its word instead of probing again.
-  void NoteCarrierSeen() { carrierSeen_ = true; }
+  // A probe, or a read on a line whose waits see all input, found nothing more waiting: the reads
+  // that would follow at once (the pass's intake, the XOFF check of the send after it) would find
+  // nothing either, and are spared. A byte that comes meanwhile wakes the next wait at once.
+  void NoteNothingWaiting() { readsToSpare_ = kSpared; }
+  // A wait's poll, or a completed send on a line whose writes fail once it hangs up, found the line
+  // up: the carrier tests that follow at once (the pass's own, the next send's) take its word.
+  void NoteCarrierSeen() { carrierTestsToSpare_ = kSpared; }
+  // A poll reported a hang-up or an error: the next carrier test probes, whatever came before.
+  void NoteCarrierInDoubt() { carrierTestsToSpare_ = 0; }
+  // Whether the waits on this line see every hang-up and all input, and its writes fail once it
+  // is gone: then a short read and a completed send stand for a probe.
+  virtual bool IoSeesHangUp() const { return false; }
   size_t ReceiveRoom() const { return rx_.Room(); }
   // Reads what has arrived. During a paused send it reads even a full buffer, to find the XON.
   void Pump(bool lookingForXon);
@@ -108,8 +114,9 @@ private:
   bool lost_ = false;
   bool paused_ = false;  // the caller sent XOFF
   bool holding_ = false; // we are holding the caller back
-  bool nothingWaiting_ = false; // the last probe found no input; used by the next pump only
-  bool carrierSeen_ = false;    // the last wait found no hang-up; used by the next test only
+  static constexpr int kSpared = 2;
+  int readsToSpare_ = 0;        // pumps to skip after a probe or read found nothing more
+  int carrierTestsToSpare_ = 0; // carrier tests a wait or a send has already answered
 };
 
 // The settings a direct open is given; 0 in speed, dataBits or parity keeps what the BBS set.

@@ -35,7 +35,9 @@ void DescriptorLine::SetDescriptorsInUse(int inFd, int outFd, bool outIsSocket,
 short DescriptorLine::WaitEvents() const { return short(POLLIN | POLLRDHUP); }
 
 void DescriptorLine::OnPolled(short revents) {
-  if (waitSeesHangUp_ && (revents & kHangUp) == 0)
+  if ((revents & kHangUp) != 0)
+    NoteCarrierInDoubt();
+  else if (waitSeesHangUp_)
     NoteCarrierSeen();
 }
 

@@ -25,6 +25,9 @@ protected:
   // Present until the line hangs up: poll() reports no hang-up or error on either descriptor.
   bool ProbeCarrier() override;
   void WaitForProgress(int64_t deadlineMicros, bool wantRoom) override;
+  // One file or one socket: its poll reports input and hang-ups of both directions, and a write
+  // to it fails once it is gone.
+  bool IoSeesHangUp() const override { return waitSeesHangUp_; }
 
 private:
   int in_ = -1;

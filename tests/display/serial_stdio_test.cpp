@@ -331,6 +331,51 @@ TEST(SerialStdioWait, AByteAfterAnEmptyCarrierTestIsTakenByTheNextWait) {
   close(a[1]);
 }
 
+// A key is read and echoed with no probe of its own: the read and the write stand for it. What
+// the caller does next (types, hangs up, half-closes) is still found by the next wait and the
+// carrier test after it.
+TEST(SerialStdioWait, AfterAKeyAndItsEchoTheNextWaitSeesWhatCame) {
+  enum class Then { Types, HangsUp, HalfCloses };
+  const std::pair<Then, bool> cases[] = {
+      {Then::Types, false}, {Then::HangsUp, true}, {Then::HalfCloses, true}};
+  for (const auto &[then, lost] : cases) {
+    SCOPED_TRACE(static_cast<int>(then));
+    SerialReset();
+    int a[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, a), 0);
+    platform::StandardIo().SetDescriptors(a[0], a[0]);
+    int32_t word = 0;
+    SerialOpen(1, word, 0, 0, 0, 3, 1);
+    ASSERT_EQ(write(a[1], "k", 1), 1);
+    platform::WaitForInput(platform::NowMicros() + 2'000'000);
+    EXPECT_EQ(SerialCarrierLost(), 0);
+    EXPECT_EQ(SerialReadChar(), 'k');
+    SerialSend("k");
+    char echo = 0;
+    ASSERT_EQ(read(a[1], &echo, 1), 1);
+    EXPECT_EQ(echo, 'k');
+    if (then == Then::Types)
+      ASSERT_EQ(write(a[1], "m", 1), 1);
+    else if (then == Then::HalfCloses)
+      shutdown(a[1], SHUT_WR);
+    else
+      close(a[1]);
+    pollfd ready{a[0], POLLIN, 0};
+    ASSERT_EQ(poll(&ready, 1, 2000), 1);
+    EXPECT_EQ(SerialReadChar(), 0); // a read just came back short: this one is spared
+    platform::WaitForInput(platform::NowMicros() + 2'000'000);
+    EXPECT_EQ(SerialCarrierLost(), lost ? 1 : 0);
+    if (then == Then::Types) {
+      EXPECT_EQ(SerialReadChar(), 'm');
+    }
+    SerialReset();
+    platform::StandardIo().SetDescriptors(0, 1);
+    close(a[0]);
+    if (then != Then::HangsUp)
+      close(a[1]);
+  }
+}
+
 TEST(SerialStdioOpen, AnswersOnlyWhenInputReadsAndOutputWrites) {
   SerialReset();
   int p[2];
