@@ -4,6 +4,7 @@
 // USERS.SYS stop are the readers' own ways out and are not faults.
 #pragma once
 #include "dropfile/drop_info.h"
+#include "platform/clock.h"
 #include "platform/process.h"
 #include "state/state.h"
 
@@ -67,6 +68,10 @@ private:
 // one) on what the reader left, as the end of a call would.
 template <typename Read, typename Write>
 void ReadAndWrite(const std::string &name, Read read, Write write) {
+  // A reader waits for a drop file with nothing in it to be written; on this clock the wait
+  // costs no time.
+  static platform::FakeClock clock;
+  platform::SetClock(&clock);
   dropFilePath = PathOf(name);
   try {
     read();

@@ -15,13 +15,28 @@
 
 namespace {
 
+[[noreturn]] void StopUnreadableDropFile(int16_t readerCode, std::string cause, std::string file) {
+  if (startupLookOnly == 0)
+    ShowStopMessage("Error reading System File!!");
+  ThrowDoorError(platform::kFileNotFound, readerCode, std::move(cause), std::move(file));
+}
+
+// The file must open, and once read must have held something: a file with nothing in it (the
+// BBS rewriting it) ends the call as a missing one does, before anything could be written back.
+void CheckAndRead(std::string &path, int16_t readerCode, void (*reader)()) {
+  CheckDropFile(path, readerCode);
+  try {
+    reader();
+  } catch (const EmptyDropFile &empty) {
+    StopUnreadableDropFile(readerCode, empty.cause, empty.file);
+  }
+}
+
 // A USERINFO.DAT call is read on top of the DOOR.SYS in the same directory.
 void ReadDoorSysBeside() {
   std::string configured = dropFilePath;
   dropFilePath = LeftText(configured, configured.size() - 12) + "DOOR.SYS";
-  int16_t code = 30;
-  CheckDropFile(dropFilePath, code);
-  ReadDoorSys();
+  CheckAndRead(dropFilePath, 30, ReadDoorSys);
   dropFilePath = configured;
 }
 
@@ -60,19 +75,15 @@ void ReadDropFile() {
     ShowConfigurationError();
   if (row->before)
     row->before();
-  if (row->readerCode != 0) {
-    int16_t code = row->readerCode;
-    CheckDropFile(dropFilePath, code);
-  }
-  row->reader();
+  if (row->readerCode != 0)
+    CheckAndRead(dropFilePath, row->readerCode, row->reader);
+  else
+    row->reader();
 }
 
 void CheckDropFile(std::string &path, int16_t &readerCode) {
-  if (FileCanOpen(path) != 0)
-    return;
-  if (startupLookOnly == 0)
-    ShowStopMessage("Error reading System File!!");
-  ThrowDoorError(platform::kFileNotFound, readerCode,
-                 "drop file " + path + " cannot be read: " + platform::WhyCannotRead(path),
-                 platform::ResolveDosPath(path));
+  if (FileCanOpen(path) == 0)
+    StopUnreadableDropFile(readerCode, "drop file " + path + " cannot be read: " +
+                                           platform::WhyCannotRead(path),
+                           platform::ResolveDosPath(path));
 }

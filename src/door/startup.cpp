@@ -109,6 +109,13 @@ void ShowStatusLine() {
   cursorColumn = static_cast<int16_t>(platform::Video().CursorColumn());
 }
 
+// Before step 1, so that every start-up failure screen reaches the sysop: a LOCAL run's own
+// terminal, or the console a call from the BBS names. That one is compared with the caller's line
+// once the line is open, before anything is drawn on it, and let go if it is the line.
+void AttachConsoleOfThisRun() {
+  platform::AttachSysopConsole(ParseCommandTail(platform::CommandTail()).localRun == 1);
+}
+
 // 13 and 14: the line, watched for its carrier from now on, in the caller's character set
 // before anything is sent on it.
 void OpenSupervisedLine() {
@@ -140,16 +147,11 @@ void CompleteCallerRecord() {
 void DoorStart() {
   platform::InstallSignalHandlers();
   InstallSysopKeys(); // the hot keys join the line input's local key dispatch
+  AttachConsoleOfThisRun();
   CheckDosVersion();
-  CommandTailItems tail = ReadCallSources();
+  ReadCallSources();
   CompleteCallerRecord();
-  if (tail.localRun == 1)
-    platform::AttachSysopConsole(true); // the sysop's own terminal
   ShowStatusLine();
   if (DropInfo.localMode == 0)
     OpenSupervisedLine();
-  // A call from the BBS, local or not, gets only the console it names, and only once its line
-  // is known, so that the console is never the caller's line.
-  if (tail.localRun == 0)
-    platform::AttachSysopConsole(false);
 }

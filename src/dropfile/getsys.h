@@ -4,6 +4,11 @@
 // call whose PCBOARD.SYS is too short throws DropFileStop. No reader draws on a screen.
 #pragma once
 #include "dropfile/drop_info.h"
+#include "platform/process.h"
+
+// A text drop file that still held nothing after its rereads: error 53 at the reading step.
+// Start-up ends the call as for a missing file, with the reader's code as the location.
+struct EmptyDropFile : DoorError {};
 
 // DropFileKind values.
 enum DropFileKindValue : int16_t {

@@ -1,7 +1,10 @@
 #include "dropfile/line_file.h"
 
 #include "dropfile/drop_rules.h"
+#include "dropfile/getsys.h"
+#include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/wait.h"
 
 #include <stdexcept>
 
@@ -22,15 +25,55 @@ const std::string &DropLines::operator[](size_t number) const {
   return number >= 1 && number <= lines_.size() ? lines_[number - 1] : empty;
 }
 
-DropLines ReadDropLines(const std::string &path, size_t maxLines, bool strip, int16_t location) {
-  platform::SharedFile file(path, platform::OpenMode::Read, location);
+namespace {
+
+// A BBS that truncates and rewrites its drop file while the door starts is done well within this.
+constexpr int kEmptyReads = 5;
+constexpr int64_t kEmptyRereadPauseMicros = 250'000;
+
+// What a line holds when the file was written with nothing in it.
+bool HoldsNothing(const std::string &line) {
+  return line.find_first_not_of(std::string_view(" \t\r\0", 4)) == std::string::npos;
+}
+
+struct LinesRead {
   std::vector<std::string> lines;
+  bool empty;
+};
+
+LinesRead ReadLinesOnce(const std::string &path, size_t maxLines, bool strip, int16_t location,
+                        bool reread) {
+  // A BBS that writes its file anew may have it deleted for a moment.
+  if (reread && !platform::CanOpenForReading(path))
+    return {{}, true};
+  platform::SharedFile file(path, platform::OpenMode::Read, location);
+  LinesRead read{{}, true};
   std::string line;
-  while (lines.size() < maxLines && file.ReadLine(line))
-    lines.push_back(strip ? StripBlanks(line) : line);
+  while (read.lines.size() < maxLines && file.ReadLine(line)) {
+    read.empty = read.empty && HoldsNothing(line);
+    read.lines.push_back(strip ? StripBlanks(line) : line);
+  }
+  // Lines past the format's last are looked at only to tell an empty file from one with text.
+  while (read.empty && file.ReadLine(line))
+    read.empty = HoldsNothing(line);
   file.Close();
-  Seen().push_back({path, lines.size(), maxLines});
-  return DropLines(std::move(lines));
+  return read;
+}
+
+} // namespace
+
+DropLines ReadDropLines(const std::string &path, size_t maxLines, bool strip, int16_t location) {
+  for (int reads = 1;; ++reads) {
+    LinesRead read = ReadLinesOnce(path, maxLines, strip, location, reads > 1);
+    if (!read.empty) {
+      Seen().push_back({path, read.lines.size(), maxLines});
+      return DropLines(std::move(read.lines));
+    }
+    if (reads == kEmptyReads)
+      throw EmptyDropFile{{platform::kFileNotFound, location, "drop file " + path + " is empty",
+                           platform::ResolveDosPath(path)}};
+    platform::SleepUntil(platform::NowMicros() + kEmptyRereadPauseMicros);
+  }
 }
 
 void DropFileWriter::Put(size_t number, std::string_view text) {

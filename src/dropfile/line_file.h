@@ -20,7 +20,10 @@ private:
 };
 
 // Reads lines 1 to maxLines, stopping early at the end of the file; `strip` removes leading and
-// trailing blanks from each. A file that cannot be read is DoorError with `location`.
+// trailing blanks from each. A file that cannot be read is DoorError with `location`. A file with
+// nothing in it (no bytes, or only line ends, blanks, NULs, up to a Ctrl-Z) is read again a few
+// times over about a second, since a BBS may be rewriting it; still empty, it is EmptyDropFile
+// (getsys.h). Every text drop-file reader reads through here.
 DropLines ReadDropLines(const std::string &path, size_t maxLines, bool strip, int16_t location);
 
 // Each text drop file ReadDropLines has read since the last forget: the lines it had, of the
@@ -40,7 +43,8 @@ public:
   void Put(size_t number, std::string_view text);
   size_t Count() const { return count_; }
   const std::string &Contents() const { return contents_; }
-  // Replaces the file through a new file beside it (or in place where none can be made).
+  // Replaces the file through a new file beside it, or in place where the directory refuses one
+  // by permission (platform::ReplaceFileContents).
   void Replace(const std::string &path, int16_t location) const;
 
 private:

@@ -3,6 +3,7 @@
 #include "platform/cp437.h"
 
 #include <algorithm>
+#include <string>
 
 #define NCURSES_NOMACROS
 #include <curses.h>
@@ -67,10 +68,44 @@ void ConsoleDrawing::Start() {
 
 void ConsoleDrawing::Invalidate() { valid_ = false; }
 
+bool ConsoleDrawing::TooSmall() const {
+  return lines_ < VideoMemory::kRows || columns_ < VideoMemory::kColumns;
+}
+
+// A terminal too small for the PC's screen would lose rows of it without a word (the status
+// line's second row first); it is told what it needs instead, until it is that large.
+void ConsoleDrawing::ShowSizeNotice() {
+  const std::string lines[] = {
+      "This terminal is " + std::to_string(columns_) + " x " + std::to_string(lines_) + ".",
+      "The sysop console needs 80 x 25:",
+      "the call shows once it is that large.",
+  };
+  erase();
+  const int top = std::max(0, (lines_ - 3) / 2);
+  for (int i = 0; i < 3 && top + i < lines_; ++i) {
+    const int length = std::min(static_cast<int>(lines[i].size()), columns_);
+    mvaddnstr(top + i, std::max(0, (columns_ - length) / 2), lines[i].c_str(), length);
+  }
+  curs_set(0);
+  cursorVisibility_ = -1;
+  refresh();
+}
+
 void ConsoleDrawing::Draw(const VideoMemory &video) {
-  if (valid_ && video.Generation() == drawnGeneration_)
+  int lines = 0, columns = 0;
+  getmaxyx(stdscr, lines, columns);
+  if (lines != lines_ || columns != columns_) {
+    lines_ = lines;
+    columns_ = columns;
+    valid_ = false;
+  }
+  if (valid_ && (TooSmall() || video.Generation() == drawnGeneration_))
     return;
-  getmaxyx(stdscr, lines_, columns_);
+  if (TooSmall()) {
+    ShowSizeNotice();
+    valid_ = true;
+    return;
+  }
   if (!valid_)
     clearok(curscr, TRUE);
   for (int row = 1; row <= VideoMemory::kRows; ++row)
@@ -89,8 +124,6 @@ void ConsoleDrawing::DrawRow(const VideoMemory &video, int row) {
     if (valid_ && shown == cell)
       continue;
     shown = cell;
-    if (row > lines_ || column > columns_)
-      continue; // a terminal smaller than the PC's screen shows what fits
     const CellLook look = LookOfCell(cell, colours_);
     const wchar_t text[2] = {static_cast<wchar_t>(look.glyph), 0};
     const attr_t attrs = (look.bold ? A_BOLD : A_NORMAL) | (look.blink ? A_BLINK : A_NORMAL);

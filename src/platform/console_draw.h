@@ -28,10 +28,15 @@ public:
   void Draw(const VideoMemory &video);
   // The terminal's picture is unknown (after a shell, a resize): the next Draw redraws all.
   void Invalidate();
+  // The terminal is smaller than 80 x 25: it shows what it needs instead of the picture.
+  bool WaitingForSize() const { return valid_ && TooSmall(); }
+  int Colours() const { return colours_; }
 
 private:
   void DrawRow(const VideoMemory &video, int row);
   void PlaceCursor(const VideoMemory &video);
+  bool TooSmall() const;
+  void ShowSizeNotice();
   std::array<std::array<Cell, VideoMemory::kColumns>, VideoMemory::kRows> shown_{};
   bool valid_ = false;
   uint64_t drawnGeneration_ = 0;

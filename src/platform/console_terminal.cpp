@@ -56,6 +56,17 @@ void UseUtf8Locale() {
       return;
 }
 
+void WriteAll(int fd, const std::string &bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0)
+      done += static_cast<size_t>(n);
+    else if (n < 0 && errno != EINTR)
+      return;
+  }
+}
+
 FILE *StreamOn(int fd, const char *mode) {
   const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 3);
   if (copy < 0)
@@ -114,9 +125,20 @@ bool ConsoleTerminal::Open(int fd, const std::string &termType) {
   return true;
 }
 
-void ConsoleTerminal::Close() {
+bool ConsoleTerminal::TypeKnown(const std::string &termType, int fd) {
+  TERMINAL *current = cur_term;
+  int error = 0;
+  const bool known = setupterm(termType.c_str(), fd, &error) == OK;
+  if (known)
+    del_curterm(cur_term);
+  set_curterm(current);
+  return known;
+}
+
+void ConsoleTerminal::Close(const std::string &afterScreen) {
   if (screen_ != nullptr) {
     endwin();
+    WriteAll(fd_, afterScreen); // past curses, whose output stream is done with
     delscreen(screen_);
     screen_ = nullptr;
     tcsetattr(fd_, TCSADRAIN, &emergency.found);
@@ -153,6 +175,13 @@ void ConsoleTerminal::Resume() {
 void ConsoleTerminal::Beep() {
   if (screen_ != nullptr)
     beep();
+}
+
+int ConsoleTerminal::Columns() const {
+  winsize size{};
+  if (screen_ == nullptr || ioctl(fd_, TIOCGWINSZ, &size) != 0)
+    return 0;
+  return size.ws_col;
 }
 
 bool ConsoleTerminal::FollowSize() {

@@ -10,14 +10,19 @@ namespace platform {
 
 class ConsoleTerminal {
 public:
+  // Whether this machine describes the terminal type; nothing is sent, no mode is changed.
+  static bool TypeKnown(const std::string &termType, int fd);
   // False when the terminal type is unknown or the descriptor is no terminal.
   bool Open(int fd, const std::string &termType);
-  void Close();   // the terminal as it was found; safe when not open
+  // The terminal as it was found; safe when not open. `afterScreen` is written on the
+  // terminal's own screen once the door's screen is given back, before the modes are.
+  void Close(const std::string &afterScreen = {});
   void Suspend(); // the terminal as it was found, for another program
   void Resume();  // back in the door's modes
   void Beep();
   // Takes a new window size; true when it changed (the picture must be drawn again).
   bool FollowSize();
+  int Columns() const; // the window's width now; 0 when not open or not known
   bool IsOpen() const { return screen_ != nullptr; }
 
 private:

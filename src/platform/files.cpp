@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -102,30 +101,24 @@ int OpenFlags(OpenMode mode) {
   return O_RDONLY;
 }
 
-[[noreturn]] void ThrowErrno(int err, const std::string &path, int16_t location, const char *what) {
+} // namespace
+
+[[noreturn]] void ThrowFileError(int err, const std::string &path, int16_t location, const char *what) {
   bool missingDir = err == ENOENT && !ParentDirectoryExists(path);
   ThrowDoorError(ErrorNumberFromErrno(err, missingDir), location,
                  std::string(what) + " " + path + ": " + std::strerror(err), path);
 }
 
-void WriteAll(int fd, std::string_view bytes, const std::string &path, int16_t location) {
+void WriteAllBytes(int fd, std::string_view bytes, const std::string &path, int16_t location) {
   while (!bytes.empty()) {
     ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR)
       continue;
     if (n <= 0)
-      ThrowErrno(n < 0 ? errno : ENOSPC, path, location, "write");
+      ThrowFileError(n < 0 ? errno : ENOSPC, path, location, "write");
     bytes.remove_prefix(static_cast<size_t>(n));
   }
 }
-
-mode_t CurrentUmask() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return mask;
-}
-
-} // namespace
 
 int16_t ErrorNumberFromErrno(int err, bool directoryMissing) {
   switch (err) {
@@ -216,7 +209,7 @@ bool ParentDirectoryExists(const std::string &path) {
 SharedFile::SharedFile(const std::string &dosName, OpenMode mode, int16_t location)
     : location_(location) {
   if (!TryOpen(dosName, mode))
-    ThrowErrno(errno, path_, location, "open");
+    ThrowFileError(errno, path_, location, "open");
 }
 
 SharedFile::~SharedFile() { Close(); }
@@ -328,7 +321,7 @@ size_t SharedFile::ReadFile(char *into, size_t max) {
     n = ::read(fd_, into, max);
   } while (n < 0 && errno == EINTR);
   if (n < 0)
-    ThrowErrno(errno, path_, location_, "read");
+    ThrowFileError(errno, path_, location_, "read");
   if (n == 0)
     eof_ = true;
   unreadHint_ -= std::min<uint64_t>(unreadHint_, static_cast<uint64_t>(n));
@@ -407,7 +400,7 @@ std::string SharedFile::ReadAll() {
 void SharedFile::Write(std::string_view bytes) {
   if (fd_ < 0)
     ThrowDoorError(kBadFileNumber, location_, "write on a closed file");
-  WriteAll(fd_, bytes, path_, location_);
+  WriteAllBytes(fd_, bytes, path_, location_);
 }
 
 void SharedFile::Seek(int64_t offset) {
@@ -415,7 +408,7 @@ void SharedFile::Seek(int64_t offset) {
   readPos_ = 0;
   sawCtrlZ_ = eof_ = false;
   if (lseek(fd_, offset, SEEK_SET) < 0)
-    ThrowErrno(errno, path_, location_, "seek");
+    ThrowFileError(errno, path_, location_, "seek");
   unreadHint_ = static_cast<uint64_t>(std::max<int64_t>(Size() - offset, 0));
 }
 
@@ -428,12 +421,12 @@ int64_t SharedFile::Size() const {
 
 void SharedFile::Truncate(int64_t length) {
   if (ftruncate(fd_, length) != 0)
-    ThrowErrno(errno, path_, location_, "truncate");
+    ThrowFileError(errno, path_, location_, "truncate");
 }
 
 void SharedFile::Sync() {
   if (fsync(fd_) != 0 && errno != EINVAL && errno != EROFS)
-    ThrowErrno(errno, path_, location_, "sync");
+    ThrowFileError(errno, path_, location_, "sync");
 }
 
 bool SharedFile::TryLock() {
@@ -498,74 +491,6 @@ std::optional<int64_t> FileSize(const std::string &dosName) {
 
 bool DeleteFile(const std::string &dosName) {
   return ::unlink(ResolveDosPath(dosName).c_str()) == 0;
-}
-
-namespace {
-
-// The file a name stands for, symbolic links followed; the name itself when it does not exist.
-std::string FollowLinks(const std::string &path) {
-  char buf[PATH_MAX];
-  if (realpath(path.c_str(), buf))
-    return buf;
-  return path;
-}
-
-void RewriteInPlace(const std::string &path, std::string_view contents, int16_t location) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0)
-    ThrowErrno(errno, path, location, "open");
-  try {
-    WriteAll(fd, contents, path, location);
-  } catch (...) {
-    ::close(fd);
-    throw;
-  }
-  ::close(fd);
-}
-
-} // namespace
-
-void ReplaceFileContents(const std::string &dosName, std::string_view contents,
-                         int16_t location) {
-  std::string path = FollowLinks(ResolveDosPath(dosName));
-  struct stat old{};
-  bool existed = stat(path.c_str(), &old) == 0;
-  std::string tmpl = path + ".hwXXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  int fd = mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) {
-    if (!ParentDirectoryExists(path))
-      ThrowErrno(ENOENT, path, location, "open");
-    RewriteInPlace(path, contents, location);
-    return;
-  }
-  std::string tmp(name.data());
-  try {
-    if (existed) {
-      // Owner and group where permitted (a door not run as the file's owner may still keep its
-      // group); the mode after, since a change of owner may clear set-id bits.
-      if (fchown(fd, old.st_uid, old.st_gid) != 0) {
-        [[maybe_unused]] int groupOnly = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-      }
-      fchmod(fd, old.st_mode & 07777);
-    } else {
-      fchmod(fd, 0666 & ~CurrentUmask());
-    }
-    WriteAll(fd, contents, path, location);
-    if (fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
-      ThrowErrno(errno, path, location, "sync");
-  } catch (...) {
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    throw;
-  }
-  ::close(fd);
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    ThrowErrno(err, path, location, "rename");
-  }
 }
 
 } // namespace platform

@@ -35,10 +35,18 @@ std::optional<int64_t> FileSize(const std::string &dosName);
 // Deletes a file; false with errno when it could not be deleted (ENOENT when gone).
 bool DeleteFile(const std::string &dosName);
 
-// Replaces a text file's whole content safely: a new file beside it (symbolic links followed),
-// the old file's mode and, where permitted, owner and group, flushed and renamed over it. Where
-// no file can be made in that directory, the file is rewritten in place. DoorError on failure
-// (the old file is then as it was, except in the in-place case).
+// Replaces a text file's whole content without ever cutting it first. A new file, unnamed until
+// it is complete, then named after the file's own pattern and renamed over it at once (symbolic
+// links followed; the old mode and, where permitted, owner and group kept). Only where the
+// directory refuses the new file or the rename by permission is the file rewritten in place: one
+// write at offset 0, the cut to the new length, the sync. Every other failure is DoorError by its
+// errno, with the old file untouched and nothing left beside it. See platform/file_replace.h.
 void ReplaceFileContents(const std::string &dosName, std::string_view contents, int16_t location);
+
+// For the platform's own file routines: the fatal error an errno gives for `what` on `path` (76
+// when a directory on the way is missing), and a write of every byte (61 when none is taken).
+[[noreturn]] void ThrowFileError(int err, const std::string &path, int16_t location,
+                                 const char *what);
+void WriteAllBytes(int fd, std::string_view bytes, const std::string &path, int16_t location);
 
 } // namespace platform

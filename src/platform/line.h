@@ -135,6 +135,9 @@ constexpr int16_t kFlowRtsCts = 2;
 bool IsCallerLineFd(int fd);
 // Called by the backends at open with the line's descriptors (none for the memory line).
 void RememberCallerLine(int inFd, int outFd);
+// Counts the lines remembered: who compares a descriptor with the line need do it again only
+// when this has moved.
+uint64_t CallerLineGeneration();
 // Whether two descriptors are the same file (device and inode); false when either is closed.
 bool SameFile(int fdA, int fdB);
 

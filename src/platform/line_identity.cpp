@@ -16,6 +16,7 @@ std::vector<FileId> &LineFiles() {
   static std::vector<FileId> files;
   return files;
 }
+uint64_t generation = 0;
 
 bool IdOf(int fd, FileId &id) {
   struct stat st{};
@@ -30,12 +31,15 @@ bool IdOf(int fd, FileId &id) {
 void RememberCallerLine(int inFd, int outFd) {
   auto &files = LineFiles();
   files.clear();
+  ++generation;
   FileId id{};
   if (IdOf(inFd, id))
     files.push_back(id);
   if (IdOf(outFd, id))
     files.push_back(id);
 }
+
+uint64_t CallerLineGeneration() { return generation; }
 
 bool IsCallerLineFd(int fd) {
   FileId id{};

@@ -1,10 +1,10 @@
-// Which terminal is the sysop console, and the console's life: attached at start-up, drawn
-// before every wait, handed to the sysop's shell and back, put back at every end.
+// Which terminal is the sysop console, and the console's life: taken at start-up, first drawn
+// before the first wait, handed to the sysop's shell and back, and at every end left showing the
+// last picture.
 #include "platform/sysop_console.h"
 
-#include "platform/console_draw.h"
-#include "platform/console_keyboard.h"
-#include "platform/console_terminal.h"
+#include "platform/clock.h"
+#include "platform/console_session.h"
 #include "platform/keyboard.h"
 #include "platform/line.h"
 #include "platform/process.h"
@@ -19,15 +19,27 @@ namespace platform {
 namespace {
 
 constexpr const char *kDefaultTermType = "xterm-256color";
+constexpr int64_t kSizeLookMicros = 1'000'000;
+
+// While the console asks for a larger terminal, the wait looks again every second: a console
+// that is not the door's controlling terminal gets no signal when it is resized.
+class SizeWatch final : public WaitSource {
+public:
+  explicit SizeWatch(const ConsoleSession &session) : session_(session) {}
+  int64_t NextDeadline() override {
+    return session_.WaitingForSize() ? CurrentClock().MonotonicMicros() + kSizeLookMicros
+                                     : kNoDeadline;
+  }
+
+private:
+  const ConsoleSession &session_;
+};
 
 struct SysopConsole {
-  int fd = -1;
-  std::string termType;
-  bool suspended = false;
+  ConsoleSession session;
+  SizeWatch sizeWatch{session};
   bool allowed = true;
-  ConsoleTerminal terminal;
-  ConsoleDrawing drawing;
-  ConsoleKeyboard keyboard;
+  uint64_t lineChecked = 0; // the caller line's generation the console was last compared with
 };
 
 SysopConsole &TheConsole() {
@@ -67,91 +79,104 @@ int OpenNamedConsole() {
   return fd;
 }
 
-void ConsoleBeep() { TheConsole().terminal.Beep(); }
+// A sysop's own terminal of a type this machine does not describe is still most likely to
+// understand xterm; a console type named in the setting is taken as the sysop meant it.
+std::string KnownTermType(int fd, bool localRun) {
+  std::string termType = OrDefault(localRun ? GetEnv("TERM") : GetEnv("HATCHWAY_CONSOLE_TERM"));
+  if (ConsoleTerminal::TypeKnown(termType, fd))
+    return termType;
+  if (localRun && termType != kDefaultTermType && ConsoleTerminal::TypeKnown(kDefaultTermType, fd))
+    return kDefaultTermType;
+  return {};
+}
+
+void ConsoleBeep() { TheConsole().session.Beep(); }
+
+// The console goes, and with it its keys, its bell and its drawing before every wait.
+void LetGo(bool withLastPicture) {
+  SysopConsole &console = TheConsole();
+  if (!console.session.Taken())
+    return;
+  SetBeforeBlockHook(nullptr);
+  SetBeepHook(nullptr);
+  if (&Keyboard() == &console.session.Keys())
+    SetKeyboard(nullptr);
+  RemoveWaitSource(&console.sizeWatch);
+  if (withLastPicture)
+    console.session.Finish(Video());
+  else
+    console.session.Close();
+}
+
+// Before anything reaches the terminal: let it go if it has turned out to be the caller's line
+// (a line opened since the last look), and put it in the door's modes the first time.
+bool ReadyToDraw() {
+  SysopConsole &console = TheConsole();
+  if (!console.session.Taken())
+    return false;
+  if (console.lineChecked != CallerLineGeneration()) {
+    console.lineChecked = CallerLineGeneration();
+    if (IsCallerLineFd(console.session.Fd())) {
+      LetGo(false);
+      return false;
+    }
+  }
+  if (console.session.Started())
+    return true;
+  if (!console.session.Start()) {
+    LetGo(false);
+    return false;
+  }
+  SetKeyboard(&console.session.Keys());
+  AddWaitSource(&console.sizeWatch);
+  return true;
+}
 
 } // namespace
 
 bool AttachSysopConsole(bool localRun) {
   SysopConsole &console = TheConsole();
-  if (console.fd >= 0)
+  if (console.session.Taken())
     return true;
   if (!console.allowed)
     return false;
   const int fd = localRun ? OpenOwnTerminal() : OpenNamedConsole();
   if (fd < 0)
     return false;
-  std::string termType = OrDefault(localRun ? GetEnv("TERM") : GetEnv("HATCHWAY_CONSOLE_TERM"));
-  bool opened = console.terminal.Open(fd, termType);
-  // A sysop's own terminal of a type this machine does not describe is still most likely to
-  // understand xterm; a console type named in the setting is taken as the sysop meant it.
-  if (!opened && localRun && termType != kDefaultTermType) {
-    termType = kDefaultTermType;
-    opened = console.terminal.Open(fd, termType);
-  }
-  if (!opened) {
+  std::string termType = KnownTermType(fd, localRun);
+  if (termType.empty()) {
     close(fd);
     return false;
   }
-  console.fd = fd;
-  console.termType = termType;
-  console.suspended = false;
-  console.drawing.Start();
-  console.keyboard.Attach(fd);
-  SetKeyboard(&console.keyboard);
+  console.session.Take(fd, std::move(termType));
+  console.lineChecked = CallerLineGeneration();
   SetBeepHook(&ConsoleBeep);
   SetBeforeBlockHook(&RefreshSysopConsole);
-  AddEndHook(&DetachSysopConsole);
-  RefreshSysopConsole();
+  AddEndHook(&EndSysopConsole);
   return true;
 }
 
-void DetachSysopConsole() {
-  SysopConsole &console = TheConsole();
-  if (console.fd < 0)
-    return;
-  SetBeforeBlockHook(nullptr);
-  SetBeepHook(nullptr);
-  if (&Keyboard() == &console.keyboard)
-    SetKeyboard(nullptr);
-  console.keyboard.Attach(-1);
-  console.terminal.Close();
-  close(console.fd);
-  console.fd = -1;
-  console.termType.clear();
-  console.suspended = false;
+void DetachSysopConsole() { LetGo(false); }
+
+void EndSysopConsole() {
+  if (ReadyToDraw())
+    LetGo(true);
 }
 
-bool SysopConsoleAttached() { return TheConsole().fd >= 0; }
+bool SysopConsoleAttached() { return TheConsole().session.Taken(); }
 
 void RefreshSysopConsole() {
-  SysopConsole &console = TheConsole();
-  if (console.fd < 0 || console.suspended)
-    return;
-  if (console.terminal.FollowSize())
-    console.drawing.Invalidate();
-  console.drawing.Draw(Video());
+  if (ReadyToDraw())
+    TheConsole().session.Draw(Video());
 }
 
-int SysopConsoleFd() { return TheConsole().fd; }
-std::string SysopConsoleTermType() { return TheConsole().termType; }
+int SysopConsoleFd() { return TheConsole().session.Fd(); }
+std::string SysopConsoleTermType() { return TheConsole().session.TermType(); }
 
-void SuspendSysopConsole() {
-  SysopConsole &console = TheConsole();
-  if (console.fd < 0 || console.suspended)
-    return;
-  console.keyboard.SetPaused(true);
-  console.terminal.Suspend();
-  console.suspended = true;
-}
+void SuspendSysopConsole() { TheConsole().session.Suspend(); }
 
 void ResumeSysopConsole() {
-  SysopConsole &console = TheConsole();
-  if (console.fd < 0 || !console.suspended)
-    return;
-  console.terminal.Resume();
-  console.suspended = false;
-  console.keyboard.SetPaused(false);
-  console.drawing.Invalidate();
+  TheConsole().session.Resume();
   RefreshSysopConsole();
 }
 

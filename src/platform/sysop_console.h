@@ -7,15 +7,21 @@
 namespace platform {
 
 // Attaches the console for this run: in a LOCAL run the process's own terminal; in a remote call
-// only the tty named by HATCHWAY_CONSOLE, and never a device that is the caller's line. Installs
-// it as the local keyboard and the local beep. Returns whether one is attached.
+// only the tty named by HATCHWAY_CONSOLE, and never a device that is the caller's line. It is
+// taken at once and first drawn at the first refresh, which is also when it becomes the local
+// keyboard; whenever a caller's line has been opened since, it is compared with the line first
+// and let go, unseen, if it is that line. Returns whether one is attached.
 bool AttachSysopConsole(bool localRun);
 // Puts the terminal back as it was found; safe to call when nothing is attached, and more than
 // once.
 void DetachSysopConsole();
+// The end of the call on the console (run at every end of the process): the door's screen given
+// back and the last picture, the end of call's local messages, left on the terminal's screen.
+void EndSysopConsole();
 bool SysopConsoleAttached();
 
-// Draws what changed in VideoMemory since the last refresh, and the cursor.
+// Draws what changed in VideoMemory since the last refresh, and the cursor; on a terminal
+// smaller than 80 x 25, what it needs instead.
 void RefreshSysopConsole();
 
 // For the sysop's shell: the console terminal's descriptor (-1 when none), its terminal type,

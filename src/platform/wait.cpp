@@ -67,6 +67,8 @@ bool AnyReady(WaitSource *only) {
 
 // One poll over the sources (or just `only`); returns true when something became readable.
 bool PollOnce(int64_t deadline, WaitSource *only) {
+  // First: the hook may bring in a source (the console's keys, at its first draw).
+  BeforeBlock(deadline);
   std::vector<pollfd> fds;
   std::vector<WaitSource *> owners;
   auto add = [&](WaitSource *s) {
@@ -85,7 +87,6 @@ bool PollOnce(int64_t deadline, WaitSource *only) {
     fds.push_back({wakePipe[0], POLLIN, 0});
     owners.push_back(nullptr);
   }
-  BeforeBlock(deadline);
   Clock &clock = CurrentClock();
   int timeout = clock.IsFake() ? 0 : TimeoutMillis(deadline);
   if (!clock.IsFake())

@@ -61,7 +61,6 @@ TEST_F(Gtuser, FieldCases) {
       // Fewer words: what is missing is empty, and no minutes are left at 09:05.
       {"A JOHN SMITH", "JOHN ", "", "", 0, 0, -545},
       {"A", " ", "", "", 0, 0, -545},
-      {"", " ", "", "", 0, 0, -545},
       // Minutes beyond any range are held, never wrapped round by the minutes used.
       {"A JOHN SMITH 1 9600 ANSI 01-01-96 -999999999999999999999999999999 90 X 09:00", "JOHN SMITH",
        "9600", "", 0, -1, -32768},

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using testsupport::PtyCaller;
@@ -14,6 +16,59 @@ using testsupport::SurveyDoor;
 using testsupport::SysopTerminal;
 
 const std::string kQuestion = "Question 1: what do you say?";
+const std::string kScreenGivenBack = "\x1b[?1049l"; // the terminal's own screen again
+
+// The console is open from the start: the screens of a call that cannot start reach it, and
+// the last of them stays on its screen.
+TEST(SysopConsoleCall, StartUpFailureScreensReachTheConsoleAndTheLastStays) {
+  const struct {
+    const char *name;
+    void (*arrange)(testsupport::SurveyDoor &door, testsupport::CallerOptions &options);
+    std::string shown, last;
+  } cases[] = {
+      {"drop file missing",
+       [](SurveyDoor &door, testsupport::CallerOptions &) {
+         std::filesystem::remove(door / "DOOR.SYS");
+       },
+       "Error reading System File!!", "File not found"},
+      {"no drop-file kind",
+       [](SurveyDoor &door, testsupport::CallerOptions &) {
+         door.Write("ASK.CFG", "NOTES.TXT\r\nTest BBS\r\nSam\r\nSysop\r\n");
+       },
+       "Configuration error!  You must specify", "Configuration error!  You must specify"},
+      {"no configuration named",
+       [](SurveyDoor &, testsupport::CallerOptions &options) { options.arguments = {}; },
+       "No Configuration file has been specified!", "No Configuration file has been specified!"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    SurveyDoor door({kQuestion});
+    SysopTerminal console;
+    testsupport::CallerOptions options = door.Call();
+    options.environment.push_back({"HATCHWAY_CONSOLE", console.Name()});
+    c.arrange(door, options);
+    PtyCaller caller(options);
+    EXPECT_EQ(caller.WaitForExit(), 0);
+    EXPECT_TRUE(console.WaitFor(c.shown));
+    EXPECT_TRUE(console.WaitFor(c.last, kScreenGivenBack));
+    EXPECT_TRUE(console.TermiosAsFound());
+    EXPECT_EQ(caller.Output().find(c.shown), std::string::npos) << "the sysop's screen only";
+  }
+}
+
+TEST(SysopConsoleCall, ALostCarrierIsTheLastPicture) {
+  SurveyDoor door({kQuestion});
+  SysopTerminal console;
+  testsupport::CallerOptions options = door.Call();
+  options.environment.push_back({"HATCHWAY_CONSOLE", console.Name()});
+  PtyCaller caller(options);
+  ASSERT_TRUE(console.WaitFor(kQuestion));
+  caller.HangUp();
+  EXPECT_EQ(caller.WaitForExit(), 0);
+  EXPECT_TRUE(console.WaitFor("Carrier lost ...", kScreenGivenBack));
+  EXPECT_TRUE(console.WaitFor(" Loading Test BBS", kScreenGivenBack));
+  EXPECT_TRUE(console.TermiosAsFound());
+}
 
 TEST(SysopConsoleCall, TheConsoleShowsTheCallAndItsF8EndsItWithTheTerminalPutBack) {
   SurveyDoor door({kQuestion});
@@ -28,6 +83,7 @@ TEST(SysopConsoleCall, TheConsoleShowsTheCallAndItsF8EndsItWithTheTerminalPutBac
   EXPECT_FALSE(console.TermiosAsFound()) << "raw while the call is on";
   console.Type("\x1b[19~"); // F8: back to the BBS
   EXPECT_EQ(caller.WaitForExit(), 0);
+  EXPECT_TRUE(console.WaitFor("Please wait while ", kScreenGivenBack)) << "the last picture";
   EXPECT_TRUE(console.TermiosAsFound());
   EXPECT_EQ(caller.Output().find("HOME=Help"), std::string::npos) << "the caller never sees it";
 }
@@ -60,7 +116,9 @@ TEST(SysopConsoleCall, ALocalRunDrawsOnItsOwnTerminalAndLeavesItAsFound) {
   ASSERT_TRUE(sysop.WaitFor("HOME=Help", screen));
   sysop.Send("\x1b[19~"); // F8
   EXPECT_EQ(sysop.WaitForExit(), 0);
-  EXPECT_NE(sysop.Output().find("\x1b[?1049l", screen), std::string::npos) << "screen given back";
+  const size_t givenBack = sysop.After(kScreenGivenBack, screen);
+  ASSERT_NE(givenBack, std::string::npos);
+  EXPECT_TRUE(sysop.WaitFor("Returning you to DOS", givenBack)) << "the last picture stays";
 }
 
 } // namespace

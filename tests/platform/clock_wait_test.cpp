@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 TEST(FakeClock, AdvancesWallAndMonotonicTogether) {
@@ -39,6 +41,42 @@ TEST(Wait, ScriptedKeyDueEarlierEndsTheWait) {
   EXPECT_EQ(keys.ReadKey(), "a");
   platform::SetKeyboard(nullptr);
   platform::SetClock(nullptr);
+}
+
+// A source the before-sleep hook brings in (the sysop console's keys, at its first draw) is
+// polled by the same wait: bytes already waiting on it end the wait.
+class PipeSource final : public platform::WaitSource {
+public:
+  explicit PipeSource(int fd) : fd_(fd) {}
+  int WaitFd() const override { return fd_; }
+  void OnReadable(short) override { read = true; }
+  bool read = false;
+
+private:
+  int fd_;
+};
+
+int hookPipe[2] = {-1, -1};
+PipeSource *hookSource = nullptr;
+void BringInTheSource() { platform::AddWaitSource(hookSource); }
+
+TEST(Wait, ASourceTheHookBringsInIsPolledByThatWait) {
+  ASSERT_EQ(pipe(hookPipe), 0);
+  ASSERT_EQ(write(hookPipe[1], "k", 1), 1);
+  PipeSource source(hookPipe[0]);
+  hookSource = &source;
+  platform::FakeClock clock;
+  platform::SetClock(&clock);
+  platform::SetBeforeBlockHook(BringInTheSource);
+  const int64_t start = clock.MonotonicMicros();
+  platform::WaitForInput(start + 60'000'000);
+  EXPECT_TRUE(source.read);
+  EXPECT_EQ(clock.MonotonicMicros(), start) << "no sleep to the deadline";
+  platform::SetBeforeBlockHook(nullptr);
+  platform::RemoveWaitSource(&source);
+  platform::SetClock(nullptr);
+  close(hookPipe[0]);
+  close(hookPipe[1]);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <set>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -134,6 +135,7 @@ TEST_F(ConsoleOnPty, DrawsCellsAsGlyphsInTheirColoursAndThenOnlyWhatChanged) {
   video.WriteCell(1, 2, 0xC9, 0x8C); // double corner, blinking light red
   ASSERT_TRUE(platform::AttachSysopConsole(false));
   EXPECT_EQ(platform::SysopConsoleTermType(), "xterm-256color");
+  platform::RefreshSysopConsole();
   const std::string first = Drawn();
   EXPECT_NE(first.find("\xe2\x98\xba"), std::string::npos); // U+263A
   EXPECT_NE(first.find("\xe2\x95\x94"), std::string::npos); // U+2554
@@ -162,6 +164,7 @@ TEST_F(ConsoleOnPty, DrawsBeforeTheWaitSleeps) {
 
 TEST_F(ConsoleOnPty, KeysArriveAsPcKeysAndALoneEscapeAfterItsTimeout) {
   ASSERT_TRUE(platform::AttachSysopConsole(false));
+  platform::RefreshSysopConsole();
   Type("\x1bOP");
   EXPECT_EQ(NextKey(), platform::ExtendedKey(0x3B));
   Type("\x1bx");
@@ -174,6 +177,7 @@ TEST_F(ConsoleOnPty, KeysArriveAsPcKeysAndALoneEscapeAfterItsTimeout) {
 
 TEST_F(ConsoleOnPty, TheBeepIsTheConsolesBell) {
   ASSERT_TRUE(platform::AttachSysopConsole(false));
+  platform::RefreshSysopConsole();
   Drawn();
   platform::LocalBeep();
   EXPECT_NE(Drawn().find('\a'), std::string::npos);
@@ -181,6 +185,7 @@ TEST_F(ConsoleOnPty, TheBeepIsTheConsolesBell) {
 
 TEST_F(ConsoleOnPty, EveryEndPutsTheTerminalBack) {
   ASSERT_TRUE(platform::AttachSysopConsole(false));
+  platform::RefreshSysopConsole();
   EXPECT_FALSE(TermiosAsFound()) << "raw while attached";
   EXPECT_THROW(platform::EndProcess(0), platform::ProcessEnd);
   EXPECT_FALSE(platform::SysopConsoleAttached());
@@ -193,6 +198,7 @@ TEST_F(ConsoleOnPty, EveryEndPutsTheTerminalBack) {
 TEST_F(ConsoleOnPty, TheShellGetsTheTerminalAsFoundAndTheScreenComesBackWhole) {
   platform::Video().WriteCell(5, 5, 0x02, 0x0A);
   ASSERT_TRUE(platform::AttachSysopConsole(false));
+  platform::RefreshSysopConsole();
   Drawn();
   platform::SuspendSysopConsole();
   EXPECT_TRUE(TermiosAsFound());
@@ -200,6 +206,89 @@ TEST_F(ConsoleOnPty, TheShellGetsTheTerminalAsFoundAndTheScreenComesBackWhole) {
   platform::ResumeSysopConsole();
   EXPECT_FALSE(TermiosAsFound());
   EXPECT_NE(Drawn().find("\xe2\x98\xbb"), std::string::npos) << "redrawn after the shell";
+}
+
+TEST_F(ConsoleOnPty, NothingReachesItBeforeItsFirstDrawSoThatTheCallersLineIsLetGoUnseen) {
+  ASSERT_TRUE(platform::AttachSysopConsole(false));
+  EXPECT_EQ(Drawn(), "");
+  EXPECT_TRUE(TermiosAsFound());
+  platform::RememberCallerLine(slave_, slave_); // the line opened turns out to be this device
+  platform::RefreshSysopConsole();
+  EXPECT_FALSE(platform::SysopConsoleAttached());
+  EXPECT_THROW(platform::EndProcess(0), platform::ProcessEnd);
+  EXPECT_EQ(Drawn(), "") << "not one byte on the caller's line";
+  EXPECT_TRUE(TermiosAsFound());
+}
+
+// The end of call's last words are written after the last wait: the end draws them, on the
+// terminal's own screen, where they stay once the door is gone.
+TEST_F(ConsoleOnPty, TheEndLeavesTheLastPictureOnTheTerminalsOwnScreen) {
+  for (bool drawnBefore : {true, false}) {
+    SCOPED_TRACE(drawnBefore);
+    platform::Video().Reset();
+    ASSERT_TRUE(platform::AttachSysopConsole(false));
+    if (drawnBefore)
+      platform::RefreshSysopConsole();
+    Drawn();
+    const std::string words = "Carrier lost ...";
+    for (size_t i = 0; i < words.size(); ++i)
+      platform::Video().WriteCell(10, 20 + static_cast<int>(i), static_cast<uint8_t>(words[i]),
+                                  0x0C);
+    EXPECT_THROW(platform::EndProcess(0), platform::ProcessEnd);
+    std::string end = Drawn();
+    // The picture comes after the terminal's own modes are back: its CR LF come out as CR CR LF.
+    for (size_t at = end.find("\r\r\n"); at != std::string::npos; at = end.find("\r\r\n", at))
+      end.erase(at, 1);
+    const size_t givenBack = end.rfind("\x1b[?1049l");
+    ASSERT_NE(givenBack, std::string::npos);
+    EXPECT_NE(end.find("\x1b[0m\r\n\x1b[0;37;40m" + std::string(19, ' ') +
+                           "\x1b[0;91;40mCarrier lost ...\x1b[0m\r\n",
+                       givenBack),
+              std::string::npos);
+    EXPECT_TRUE(TermiosAsFound());
+    EXPECT_FALSE(platform::SysopConsoleAttached());
+  }
+}
+
+TEST_F(ConsoleOnPty, ATerminalSmallerThan80x25IsToldSoAndGetsThePictureOnceLargeEnough) {
+  auto resize = [this](unsigned short rows, unsigned short columns) {
+    winsize size{};
+    size.ws_row = rows;
+    size.ws_col = columns;
+    ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &size), 0);
+  };
+  platform::Video().WriteCell(25, 60, 'Q', 0x70);
+  resize(24, 80);
+  ASSERT_TRUE(platform::AttachSysopConsole(false));
+  platform::RefreshSysopConsole();
+  std::string drawn = Drawn();
+  EXPECT_NE(drawn.find("This terminal is 80 x 24."), std::string::npos);
+  EXPECT_NE(drawn.find("The sysop console needs 80 x 25"), std::string::npos);
+  EXPECT_EQ(drawn.find('Q'), std::string::npos);
+  platform::Video().WriteCell(1, 1, 'R', 0x07);
+  platform::RefreshSysopConsole();
+  EXPECT_EQ(Drawn(), "") << "the notice stands while the picture changes";
+
+  // With nothing to wake it (no key, no signal from a terminal that is not its own), the wait
+  // looks at the size again a second later, and no sooner than its deadline once it fits.
+  platform::FakeClock clock;
+  platform::SetClock(&clock);
+  int64_t start = clock.MonotonicMicros();
+  platform::WaitForInput(start + 60'000'000);
+  EXPECT_EQ(clock.MonotonicMicros() - start, 1'000'000);
+  resize(25, 80);
+  platform::WaitForInput(clock.MonotonicMicros() + 60'000'000); // the look that finds it fits
+  start = clock.MonotonicMicros();
+  platform::WaitForInput(start + 60'000'000);
+  EXPECT_EQ(clock.MonotonicMicros() - start, 60'000'000);
+  platform::SetClock(nullptr);
+  drawn = Drawn();
+  EXPECT_NE(drawn.find('Q'), std::string::npos) << "the whole picture, its last row too";
+  EXPECT_NE(drawn.find('R'), std::string::npos);
+
+  resize(25, 79);
+  platform::RefreshSysopConsole();
+  EXPECT_NE(Drawn().find("This terminal is 79 x 25."), std::string::npos);
 }
 
 TEST_F(ConsoleOnPty, NoConsoleWhereNoneMayBe) {

@@ -38,10 +38,15 @@ void SysopTerminal::Type(const std::string &bytes) const {
   EXPECT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
 }
 
-bool SysopTerminal::WaitFor(const std::string &text) {
+bool SysopTerminal::WaitFor(const std::string &text) { return WaitFor(text, ""); }
+
+bool SysopTerminal::WaitFor(const std::string &text, const std::string &after) {
   std::unique_lock lock(mutex_);
-  return drawn_.wait_for(lock, std::chrono::seconds(20),
-                         [&] { return output_.find(text) != std::string::npos; });
+  return drawn_.wait_for(lock, std::chrono::seconds(20), [&] {
+    const size_t from = output_.find(after);
+    return from != std::string::npos &&
+           output_.find(text, from + after.size()) != std::string::npos;
+  });
 }
 
 bool SysopTerminal::TermiosAsFound() const {

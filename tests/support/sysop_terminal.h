@@ -21,6 +21,8 @@ public:
   void Type(const std::string &bytes) const;
   // True once `text` has been drawn; the patience only keeps a broken door from hanging the test.
   bool WaitFor(const std::string &text);
+  // True once `text` has been drawn after the first `after` (a sequence the door sends once).
+  bool WaitFor(const std::string &text, const std::string &after);
   // The terminal's modes are those it had when it was made (the door has put them back).
   bool TermiosAsFound() const;
 

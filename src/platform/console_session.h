@@ -1,0 +1,52 @@
+// One terminal the local screen is shown on, with its keys: the process's own terminal, the tty
+// HATCHWAY_CONSOLE names, or the pseudo-terminal of an attach. Which terminal, and when, is the
+// sysop console's choice; this is what every such terminal goes through.
+#pragma once
+#include "platform/console_draw.h"
+#include "platform/console_keyboard.h"
+#include "platform/console_terminal.h"
+#include "platform/video_memory.h"
+
+#include <string>
+
+namespace platform {
+
+class ConsoleSession {
+public:
+  // Takes the descriptor, closed again by Close. Nothing is sent and no mode is changed before
+  // Start, so that a terminal found to be the caller's line can still be let go unseen.
+  void Take(int fd, std::string termType);
+  bool Taken() const { return fd_ >= 0; }
+  // The terminal in the door's modes, its colours set up; false when it cannot be (the
+  // descriptor is still taken, for Close).
+  bool Start();
+  bool Started() const { return terminal_.IsOpen(); }
+
+  // What changed since the last draw, after following the window's size. Nothing while the
+  // terminal is not started or is suspended.
+  void Draw(const VideoMemory &video);
+  // The end of the call on this terminal: the door's screen given back, the last picture left
+  // on the terminal's own screen, then Close.
+  void Finish(const VideoMemory &video);
+  // The terminal as it was found, the descriptor closed; safe to call more than once.
+  void Close();
+
+  void Suspend(); // for another program (the sysop's shell): modes as found, keys not read
+  void Resume();  // the door's modes again, everything redrawn at the next Draw
+  void Beep();
+  bool WaitingForSize() const { return Started() && drawing_.WaitingForSize(); }
+
+  int Fd() const { return fd_; }
+  const std::string &TermType() const { return termType_; }
+  ConsoleKeyboard &Keys() { return keyboard_; }
+
+private:
+  int fd_ = -1;
+  std::string termType_;
+  bool suspended_ = false;
+  ConsoleTerminal terminal_;
+  ConsoleDrawing drawing_;
+  ConsoleKeyboard keyboard_;
+};
+
+} // namespace platform
