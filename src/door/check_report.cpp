@@ -3,6 +3,7 @@
 
 #include "display/error_handler.h"
 #include "door/drop_kind.h"
+#include "door/supervision.h"
 #include "dropfile/drop_info.h"
 #include "dropfile/line_file.h"
 #include "platform/cp437.h"
@@ -102,7 +103,7 @@ void LineSection(const CallCheck &check, std::ostream &out, const Paint &paint) 
                              " minutes (the drop file's minutes, less the sysop's changes and "
                              "the minutes in the door); the call ends below 2");
   Item(out, "keyboard inactivity",
-       std::to_string(keyboardTimeout < 60 ? 300 : keyboardTimeout) +
+       std::to_string(EffectiveKeyboardTimeout()) +
            " seconds without a key ends the call (a setting below 60 is taken as 300)");
   if (DropInfo.localMode == 0)
     Item(out, "port reset", "after 50 to 55 and 110 to 115 seconds without a key");

@@ -65,10 +65,9 @@ void ResetPort() {
   DropInfo.localMode = 0;
 }
 
-// The limit DoorTimeCheck applies: keyboardTimeout, or 300 when it is below 60.
-int32_t EffectiveKeyboardTimeout() { return keyboardTimeout < 60 ? 300 : keyboardTimeout; }
-
 } // namespace
+
+int32_t EffectiveKeyboardTimeout() { return keyboardTimeout < 60 ? 300 : keyboardTimeout; }
 
 int32_t SecondsBetween(int32_t from, int32_t to) {
   int32_t difference = to - from;

@@ -4,6 +4,10 @@
 
 constexpr int32_t kSecondsPerDay = 86400;
 
+// The keyboard-inactivity limit DoorTimeCheck applies: keyboardTimeout, or 300 seconds when it is
+// below 60.
+int32_t EffectiveKeyboardTimeout();
+
 // Seconds from `from` to `to`, both seconds of the day. A span that crosses midnight still counts
 // up (a difference more than half a day negative gains a day); a clock set back gives 0.
 int32_t SecondsBetween(int32_t from, int32_t to);

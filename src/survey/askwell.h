@@ -17,6 +17,9 @@ constexpr int16_t kDefaultQuestionBack = 0;
 constexpr int16_t kDefaultAnswerFore = 10;
 constexpr int16_t kDefaultAnswerBack = 0;
 
+// The time limit of one answer, in seconds: an answer not finished with Enter by then is "-1".
+constexpr int16_t kAnswerSeconds = 360;
+
 // The title line, centred on row 23, and the row of the next question (1, 3, ... 21).
 extern const std::string titleLine;
 extern int16_t questionRow;
@@ -36,6 +39,12 @@ void ReadSurveyColours(const std::function<bool(std::string &)> &nextLine);
 // Step 2: from the configuration file DoorStart left open, then closed; in a LOCAL run from the
 // configuration file named first on the command tail when it can be read, else the defaults.
 void LoadSurveySettings();
+
+// ---- The questionnaire (survey_run.cpp) -------------------------------------------------------
+// A line of quest1.txt: a question; an empty line, passed over; or a line starting with a blank,
+// which ends the questionnaire.
+enum class QuestionLine { Question, Skip, End };
+QuestionLine KindOfQuestionLine(const std::string &line);
 
 // ---- The run (survey_run.cpp) ------------------------------------------------------------------
 // Never returns: every path ends in DoorExit or in the fatal-error handler.

@@ -17,7 +17,6 @@ int16_t surveyBlock = kBlockStart;
 namespace {
 
 constexpr int16_t kAnswerLength = 80;
-constexpr int16_t kAnswerSeconds = 360;
 constexpr int16_t kLastQuestionRow = 21; // the eleventh question of a page
 constexpr int16_t kTitleRow = 23;
 
@@ -77,8 +76,7 @@ public:
   }
 
 private:
-  // False at the end of the questionnaire. An empty line is passed over: it holds no question
-  // to show, and it does not end the questionnaire either.
+  // False at the end of the questionnaire.
   bool NextQuestion(std::string &question) {
     for (;;) {
       if (InBlock([this] { return questions_.AtEnd(); })) {
@@ -86,8 +84,9 @@ private:
       }
       InBlock([&] { return questions_.ReadLine(question); });
       surveyBlock = kBlockQuestions;
-      if (!question.empty()) {
-        return question[0] != ' ';
+      QuestionLine kind = KindOfQuestionLine(question);
+      if (kind != QuestionLine::Skip) {
+        return kind == QuestionLine::Question;
       }
     }
   }
@@ -120,6 +119,12 @@ private:
 };
 
 } // namespace
+
+QuestionLine KindOfQuestionLine(const std::string &line) {
+  if (line.empty())
+    return QuestionLine::Skip; // no question to show, and no end of the questionnaire either
+  return line[0] == ' ' ? QuestionLine::End : QuestionLine::Question;
+}
 
 void RunSurvey() {
   SetIdentityTexts();
