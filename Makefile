@@ -24,6 +24,7 @@ run: build
 
 # Every test, first under AddressSanitizer and UndefinedBehaviorSanitizer, then the normal build.
 test: build build-asan
+	@./scripts/check-layers
 	@echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
 	@cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest -j $(JOBS) --output-on-failure
 	@echo "== tests =="

@@ -26,7 +26,8 @@ std::string ReadRequiredLine() {
   std::string line;
   if (!ReadConfigLine(line))
     ThrowDoorError(platform::kInputPastEnd, kConfigLocation,
-                   "configuration file " + ConfigFile().Path() + " ends before line 4");
+                   "configuration file " + ConfigFile().Path() + " ends before line 4",
+                   ConfigFile().Path());
   return line;
 }
 

@@ -399,7 +399,7 @@ std::string SharedFile::ReadAll() {
 
 void SharedFile::Write(std::string_view bytes) {
   if (fd_ < 0)
-    ThrowDoorError(kBadFileNumber, location_, "write on a closed file");
+    ThrowDoorError(kBadFileNumber, location_, "write on a closed file " + path_, path_);
   WriteAllBytes(fd_, bytes, path_, location_);
 }
 
@@ -442,7 +442,8 @@ bool SharedFile::TryLock() {
     return false;
   ThrowDoorError(kPermissionDenied, location_,
                  "the file system refuses whole-file locks on " + path_ + ": " +
-                     std::strerror(errno));
+                     std::strerror(errno),
+                 path_);
 }
 
 void SharedFile::Unlock() {
