@@ -152,4 +152,5 @@ void DoorStart() {
   if (DropInfo.localMode == 0)
     OpenSupervisedLine();
   platform::ReleaseSysopConsoleIfCallerLine(); // before the first byte to the caller
+  OpenCallControl();
 }
