@@ -155,4 +155,5 @@ void DoorStart() {
   if (DropInfo.localMode == 0)
     OpenSupervisedLine();
   platform::ReleaseSysopConsoleIfCallerLine(); // before the first byte to the caller
+  OpenCallControl();
 }
