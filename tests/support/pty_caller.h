@@ -2,6 +2,8 @@
 // output on a pseudo-terminal, as a Linux BBS runs a standard-I/O door, and the test types on
 // the other side and reads everything the door sends.
 #pragma once
+#include "support/temp_dir.h"
+
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -29,7 +31,8 @@ struct DoorExec {
   std::vector<std::string> args, env;
   std::vector<char *> argv, envp;
 };
-void PrepareDoorExec(const CallerOptions &options, DoorExec &exec);
+// The door's control socket goes into runDir unless the options name a run directory.
+void PrepareDoorExec(const CallerOptions &options, const std::string &runDir, DoorExec &exec);
 
 class PtyCaller {
 public:
@@ -70,6 +73,7 @@ protected:
   static std::chrono::steady_clock::time_point Deadline();
 
 private:
+  TempDir runDir_; // the door's control socket, unless the test names a run directory
   int master_ = -1;
   pid_t pid_ = -1;
   int status_ = 0;

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <stdexcept>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -54,8 +55,11 @@ TelnetCaller::Started TelnetCaller::Start(const CallerOptions &options, HandOver
                                           const std::string &stderrPath) {
   Started started{};
   Connect(started.caller, started.bbs);
+  // The door's control socket goes beside the door's files, in the test's own directory.
+  const std::string runDir = options.workDir + "/run";
+  mkdir(runDir.c_str(), 0700);
   DoorExec exec;
-  PrepareDoorExec(options, exec);
+  PrepareDoorExec(options, runDir, exec);
   started.pid = fork();
   if (started.pid < 0)
     throw std::runtime_error("fork failed");
