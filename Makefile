@@ -24,6 +24,7 @@ run: build
 
 # Every test, first under AddressSanitizer and UndefinedBehaviorSanitizer, then the normal build.
 test: build build-asan
+	@./scripts/check-layers
 	@echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
 	@cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest -j $(JOBS) --output-on-failure
 	@echo "== tests =="
@@ -31,6 +32,7 @@ test: build build-asan
 
 # Figures of whole calls on a pseudo-terminal; it prints and never fails on a figure.
 bench: build
+	@./scripts/install-deps strace
 	@build/bench/askwell-bench build/askwell
 
 FUZZ_SECONDS ?= 30

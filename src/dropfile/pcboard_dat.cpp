@@ -32,7 +32,9 @@ void ReadPcboardDat() {
   for (int number = 1; number <= kPcboardDatLines; ++number) {
     if (!file.ReadLine(line))
       ThrowDoorError(platform::kInputPastEnd, 2,
-                     "PCBOARD.DAT ends after line " + std::to_string(number - 1));
+                     "PCBOARD.DAT " + file.Path() + " ends after line " +
+                         std::to_string(number - 1) + " of " + std::to_string(kPcboardDatLines),
+                     file.Path());
     switch (number) {
     case 29: // full name of the user file
       DropInfo.usersFilePath = line;

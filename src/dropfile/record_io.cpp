@@ -19,7 +19,9 @@ int64_t RecordOffset(platform::SharedFile &file, int64_t number, size_t size,
   int64_t offset = (number - 1) * static_cast<int64_t>(size);
   if (number < 1 || (!pastEndAllowed && offset >= file.Size()))
     ThrowDoorError(platform::kBadRecordNumber, location,
-                   "record " + std::to_string(number) + " of " + file.Path());
+                   "record " + std::to_string(number) + " lies outside " + file.Path() + " (" +
+                       std::to_string(file.Size()) + " bytes)",
+                   file.Path());
   return offset;
 }
 

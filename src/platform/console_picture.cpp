@@ -9,19 +9,6 @@ namespace platform {
 
 namespace {
 
-void AppendUtf8(std::string &out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // Curses colour numbers are the SGR ones: 0 to 7 normal, 8 to 15 the bright set.
 std::string Sgr(const CellLook &look, int colours) {
   std::string sgr = "\x1b[0";

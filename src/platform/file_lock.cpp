@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 void LockWholeFile(platform::SharedFile &file, int16_t location) {
@@ -14,7 +15,8 @@ void LockWholeFile(platform::SharedFile &file, int16_t location) {
     const int64_t now = platform::NowMicros();
     if (now >= deadline) {
       ThrowDoorError(platform::kPermissionDenied, location,
-                     file.Path() + " stayed locked by another program for 5 seconds");
+                     file.Path() + " stayed locked by another program for 5 seconds",
+                     file.Path());
     }
     platform::SleepUntil(std::min(now + kLockRetryMicros, deadline));
   }
@@ -45,5 +47,7 @@ void AppendWhole(platform::SharedFile &file, std::string_view bytes, int16_t loc
   const int err = written < 0 ? errno : ENOSPC;
   file.Truncate(before);
   ThrowDoorError(platform::ErrorNumberFromErrno(err), location,
-                 "incomplete write to " + file.Path() + ", cut back to its length before it");
+                 "incomplete write to " + file.Path() + " (" + std::strerror(err) +
+                     "), cut back to its length before it",
+                 file.Path());
 }

@@ -89,6 +89,7 @@ protected:
   // that would follow at once (the pass's intake, the XOFF check of the send after it) would find
   // nothing either, and are spared. A byte that comes meanwhile wakes the next wait at once.
   void NoteNothingWaiting() { readsToSpare_ = kSpared; }
+  void NoteInputWaiting() { readsToSpare_ = 0; } // the next read takes what has come
   // A wait's poll, or a completed send on a line whose writes fail once it hangs up, found the line
   // up: the carrier tests that follow at once (the pass's own, the next send's) take its word.
   void NoteCarrierSeen() { carrierTestsToSpare_ = kSpared; }

@@ -11,8 +11,10 @@
 #include "platform/video_memory.h"
 #include "platform/wait.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -22,22 +24,33 @@ constexpr const char *kDefaultTermType = "xterm-256color";
 constexpr int64_t kSizeLookMicros = 1'000'000;
 
 // While the console asks for a larger terminal, the wait looks again every second: a console
-// that is not the door's controlling terminal gets no signal when it is resized.
+// that is not the door's controlling terminal gets no signal when it is resized. So it does
+// before the first draw too, which may find the terminal too small.
 class SizeWatch final : public WaitSource {
 public:
   explicit SizeWatch(const ConsoleSession &session) : session_(session) {}
   int64_t NextDeadline() override {
-    return session_.WaitingForSize() ? CurrentClock().MonotonicMicros() + kSizeLookMicros
-                                     : kNoDeadline;
+    const bool look = !session_.Started() || session_.WaitingForSize();
+    return look ? CurrentClock().MonotonicMicros() + kSizeLookMicros : kNoDeadline;
   }
 
 private:
   const ConsoleSession &session_;
 };
 
+// A console that gave the call to a later one, waiting to get it back: a descriptor of its own
+// for its terminal, and who brought it (nullptr: the run's own terminal or HATCHWAY_CONSOLE).
+struct EarlierConsole {
+  int fd;
+  std::string termType;
+  ConsoleHolder *holder;
+};
+
 struct SysopConsole {
   ConsoleSession session;
   SizeWatch sizeWatch{session};
+  ConsoleHolder *holder = nullptr; // who brought the console that has the call
+  std::vector<EarlierConsole> earlier;
   bool allowed = true;
   uint64_t lineChecked = 0; // the caller line's generation the console was last compared with
 };
@@ -106,21 +119,16 @@ void LetGo(bool withLastPicture) {
     console.session.Finish(Video());
   else
     console.session.Close();
+  console.holder = nullptr;
 }
 
 // Before anything reaches the terminal: let it go if it has turned out to be the caller's line
 // (a line opened since the last look), and put it in the door's modes the first time.
 bool ReadyToDraw() {
   SysopConsole &console = TheConsole();
+  ReleaseSysopConsoleIfCallerLine();
   if (!console.session.Taken())
     return false;
-  if (console.lineChecked != CallerLineGeneration()) {
-    console.lineChecked = CallerLineGeneration();
-    if (IsCallerLineFd(console.session.Fd())) {
-      LetGo(false);
-      return false;
-    }
-  }
   if (console.session.Started())
     return true;
   if (!console.session.Start()) {
@@ -128,8 +136,55 @@ bool ReadyToDraw() {
     return false;
   }
   SetKeyboard(&console.session.Keys());
-  AddWaitSource(&console.sizeWatch);
   return true;
+}
+
+// The console of `fd` takes the call: its terminal is first put in the door's modes at the next
+// refresh, as every console's is.
+void Install(int fd, std::string termType, ConsoleHolder *holder) {
+  SysopConsole &console = TheConsole();
+  console.session.Take(fd, std::move(termType));
+  console.holder = holder;
+  console.lineChecked = CallerLineGeneration();
+  SetBeepHook(&ConsoleBeep);
+  SetBeforeBlockHook(&RefreshSysopConsole);
+  AddWaitSource(&console.sizeWatch);
+  AddEndHook(&EndSysopConsole);
+}
+
+// The console that has the call, set aside: its terminal put back as found, a descriptor kept.
+EarlierConsole SetAside() {
+  SysopConsole &console = TheConsole();
+  EarlierConsole earlier{fcntl(console.session.Fd(), F_DUPFD_CLOEXEC, 3),
+                         console.session.TermType(), console.holder};
+  LetGo(false);
+  return earlier;
+}
+
+void TellTakenOver(const EarlierConsole &earlier) {
+  if (earlier.holder != nullptr) {
+    earlier.holder->TakenOver();
+    return;
+  }
+  static const char notice[] = "\r\nAnother sysop console has taken this call; it comes back "
+                               "here when that one detaches.\r\n";
+  [[maybe_unused]] ssize_t n = write(earlier.fd, notice, sizeof notice - 1);
+}
+
+// The latest earlier console that can still run gets the call back.
+void GiveBackToEarlier() {
+  SysopConsole &console = TheConsole();
+  while (!console.earlier.empty()) {
+    const EarlierConsole next = console.earlier.back();
+    console.earlier.pop_back();
+    Install(next.fd, next.termType, next.holder);
+    if (ReadyToDraw()) {
+      console.session.Draw(Video());
+      if (next.holder != nullptr)
+        next.holder->GivenBack();
+      return;
+    }
+  }
 }
 
 } // namespace
@@ -148,19 +203,82 @@ bool AttachSysopConsole(bool localRun) {
     close(fd);
     return false;
   }
-  console.session.Take(fd, std::move(termType));
-  console.lineChecked = CallerLineGeneration();
-  SetBeepHook(&ConsoleBeep);
-  SetBeforeBlockHook(&RefreshSysopConsole);
-  AddEndHook(&EndSysopConsole);
+  Install(fd, std::move(termType), nullptr);
   return true;
+}
+
+bool TakeOverSysopConsole(int fd, const std::string &termType, ConsoleHolder *holder) {
+  SysopConsole &console = TheConsole();
+  if (console.session.Suspended())
+    return false; // the sysop's shell has the terminal
+  std::string type = OrDefault(termType);
+  if (!ConsoleTerminal::TypeKnown(type, fd))
+    type = kDefaultTermType;
+  const int own = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  if (own < 0)
+    return false;
+  const bool hadOne = console.session.Taken();
+  const EarlierConsole previous = hadOne ? SetAside() : EarlierConsole{-1, {}, nullptr};
+  Install(own, type, holder);
+  if (!ReadyToDraw()) {
+    if (hadOne)
+      console.earlier.push_back(previous);
+    GiveBackToEarlier();
+    return false;
+  }
+  console.session.Draw(Video());
+  if (hadOne) {
+    console.earlier.push_back(previous);
+    TellTakenOver(previous);
+  }
+  return true;
+}
+
+void ReleaseSysopConsole(ConsoleHolder *holder) {
+  SysopConsole &console = TheConsole();
+  if (console.session.Taken() && console.holder == holder) {
+    LetGo(false);
+    GiveBackToEarlier();
+    return;
+  }
+  std::erase_if(console.earlier, [&](const EarlierConsole &e) {
+    if (e.holder == holder)
+      close(e.fd);
+    return e.holder == holder;
+  });
+}
+
+ConsoleHolder *ActiveConsoleHolder() { return TheConsole().holder; }
+
+void ReleaseSysopConsoleIfCallerLine() {
+  SysopConsole &console = TheConsole();
+  if (!console.session.Taken() || console.lineChecked == CallerLineGeneration())
+    return;
+  console.lineChecked = CallerLineGeneration();
+  if (IsCallerLineFd(console.session.Fd()))
+    LetGo(false);
 }
 
 void DetachSysopConsole() { LetGo(false); }
 
+// The end of the call: the last picture on the console that has it, the earlier ones let go,
+// and whoever attached told.
 void EndSysopConsole() {
+  SysopConsole &console = TheConsole();
+  ConsoleHolder *const active = console.holder;
   if (ReadyToDraw())
     LetGo(true);
+  else
+    LetGo(false);
+  std::vector<EarlierConsole> earlier = std::move(console.earlier);
+  console.earlier.clear();
+  for (const EarlierConsole &each : earlier) {
+    if (each.holder != nullptr)
+      each.holder->CallEnded();
+    close(each.fd);
+  }
+  if (active != nullptr)
+    active->CallEnded();
 }
 
 bool SysopConsoleAttached() { return TheConsole().session.Taken(); }
@@ -180,6 +298,9 @@ void ResumeSysopConsole() {
   RefreshSysopConsole();
 }
 
+bool SysopShellRunning() { return TheConsole().session.Suspended(); }
+
 void SetSysopConsoleAllowed(bool allowed) { TheConsole().allowed = allowed; }
+bool SysopConsolesAllowed() { return TheConsole().allowed; }
 
 } // namespace platform

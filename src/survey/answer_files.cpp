@@ -4,6 +4,7 @@
 #include "platform/process.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -44,7 +45,9 @@ void RemoveLeftoverAnswers(int16_t location) {
   if (platform::PathExists(kCurrentFile) && !platform::DeleteFile(kCurrentFile) &&
       errno != ENOENT) {
     // Gone already is no error: another node in this directory deleted it in between.
-    ThrowDoorError(platform::ErrorNumberFromErrno(errno), location,
-                   std::string("cannot delete ") + kCurrentFile);
+    const int err = errno;
+    ThrowDoorError(platform::ErrorNumberFromErrno(err), location,
+                   std::string("cannot delete ") + kCurrentFile + ": " + std::strerror(err),
+                   kCurrentFile);
   }
 }

@@ -2,7 +2,7 @@
 #include "display/big_font.h"
 #include "display/machine.h"
 #include "platform/video_memory.h"
-#include "support/door_fixture.h"
+#include "support/display_fixture.h"
 #include "support/screen.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 
 namespace {
 
-using testsupport::DoorFixture;
+using DoorFixture = testsupport::DisplayFixture;
 using testsupport::ScreenText;
 
 constexpr uint8_t kMarker = '.';

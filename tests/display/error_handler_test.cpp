@@ -9,7 +9,7 @@
 #include "platform/process.h"
 #include "platform/video_memory.h"
 #include "state/state.h"
-#include "support/door_fixture.h"
+#include "support/display_fixture.h"
 #include "support/screen.h"
 #include "support/temp_dir.h"
 
@@ -22,7 +22,7 @@
 
 namespace {
 
-using testsupport::DoorFixture;
+using DoorFixture = testsupport::DisplayFixture;
 using testsupport::ScreenText;
 
 std::optional<int> Fail(DoorFixture &door, int16_t number, int16_t location) {

@@ -4,7 +4,7 @@
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/video_memory.h"
-#include "support/door_fixture.h"
+#include "support/display_fixture.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 
 namespace {
 
-using testsupport::DoorFixture;
+using DoorFixture = testsupport::DisplayFixture;
 
 constexpr int64_t kMicrosPerTick = 54'925; // 65536 / 1193182 s, rounded down
 

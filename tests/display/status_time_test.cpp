@@ -2,7 +2,7 @@
 // left that the supervision compares, across midnight and across a clock set back.
 #include "display/status_line.h"
 #include "dropfile/drop_info.h"
-#include "support/door_fixture.h"
+#include "support/display_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ TEST(StatusTimeCounters, InTheDoorUsedAndLeft) {
   };
   for (const CounterCase &c : cases) {
     SCOPED_TRACE(c.name);
-    testsupport::DoorFixture door(c.now);
+    testsupport::DisplayFixture door(c.now);
     DropInfo.doorStartMinute = static_cast<int16_t>(c.doorStart);
     DropInfo.logonMinute = static_cast<int16_t>(c.logon);
     DropInfo.minutesLeft = c.minutesLeft;

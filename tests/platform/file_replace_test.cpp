@@ -6,7 +6,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "support/child_process.h"
-#include "support/drop_files.h"
+#include "support/text_files.h"
 #include "support/temp_dir.h"
 
 #include <algorithm>

@@ -1,63 +1,20 @@
-// An in-process door for tests: every shared field, the local screen, the console device, the
-// serial kit and the keyboard put back to program start; a fake clock, scripted local keys and a
-// memory line installed; a temporary working directory. Routines that end the process are run
-// through Run, which gives back the exit code.
+// The in-process door of display_fixture.h for the door layer's tests: the key intake put back
+// too, and routines run under the framework's fatal-error trap.
 #pragma once
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/line_memory.h"
-#include "support/temp_dir.h"
-
-#include <functional>
-#include <map>
-#include <optional>
-#include <string>
+#include "support/display_fixture.h"
 
 namespace testsupport {
 
-// 21 December 1998, 09:05:00: the local call of the start-up examples.
-inline constexpr platform::LocalDateTime kDoorTestStart{1998, 12, 21, 9, 5, 0};
-
-class DoorFixture {
+class DoorFixture : public DisplayFixture {
 public:
   explicit DoorFixture(platform::LocalDateTime start = kDoorTestStart);
   ~DoorFixture();
   DoorFixture(const DoorFixture &) = delete;
   DoorFixture &operator=(const DoorFixture &) = delete;
 
-  platform::FakeClock clock;
-  platform::ScriptedKeyboard keys;
-  platform::MemoryLine line;
-
   // Runs `routine` under the fatal-error trap. The exit code when it ended the process (through
   // DoorExit, DoorErrorHandler or EndProcess), nullopt when it returned.
   std::optional<int> Run(const std::function<void()> &routine);
-
-  void SetCommandTail(const std::string &tail);
-  // Environment variables for this test only; the values found are put back afterwards.
-  void SetEnv(const std::string &name, const std::string &value);
-
-  // Files in the working directory.
-  const std::string &Dir() const { return dir_.Path(); }
-  std::string PathOf(const std::string &name) const { return dir_ / name; }
-  void Write(const std::string &name, const std::string &bytes) const;
-  std::string Read(const std::string &name) const;
-  bool Exists(const std::string &name) const;
-
-  // What the caller received since the last call.
-  std::string TakeSent() { return line.TakeSent(); }
-  // A row of the local screen as text, trailing blanks removed.
-  std::string ScreenRow(int row) const;
-  // Local beeps since the fixture was made.
-  uint64_t Beeps() const;
-
-private:
-  void ResetDoor();
-  void RememberEnv(const std::string &name);
-
-  TempDir dir_{true};
-  uint64_t beepsAtStart_ = 0;
-  std::map<std::string, std::optional<std::string>> savedEnv_;
 };
 
 } // namespace testsupport
