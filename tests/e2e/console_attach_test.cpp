@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <unistd.h>
 #include <termios.h>
 
 namespace {
@@ -193,6 +194,41 @@ TEST_F(ConsoleAttach, WhileTheNamedConsolesShellRunsAnAttachIsRefused) {
   }
   console.Type("exit\n");
   EXPECT_TRUE(caller.WaitFor("I'm back. Thanks for waiting!"));
+}
+
+TEST_F(ConsoleAttach, TwoDoorsOnOneNodeAreListedAndOneIsPickedByItsProcess) {
+  PtyCaller first(CallOptions());
+  PtyCaller second(CallOptions());
+  ASSERT_TRUE(first.WaitFor(QuestionText(1)));
+  ASSERT_TRUE(second.WaitFor(QuestionText(1)));
+  {
+    PtyCaller ambiguous(Console({"1"}));
+    EXPECT_EQ(ambiguous.WaitForExit(), 1);
+    EXPECT_NE(ambiguous.Output().find("several doors on node 1"), std::string::npos);
+    EXPECT_NE(ambiguous.Output().find(std::to_string(first.Pid())), std::string::npos);
+    EXPECT_NE(ambiguous.Output().find(std::to_string(second.Pid())), std::string::npos);
+  }
+  PtyCaller sysop(Console({"1:" + std::to_string(second.Pid())}));
+  ASSERT_TRUE(sysop.WaitFor("HOME=Help"));
+  sysop.Send(kDetach);
+  EXPECT_EQ(sysop.WaitForExit(), 0);
+}
+
+TEST_F(ConsoleAttach, ARunDirectoryThatCannotBeUsedIsOneLineAndTheCallGoesOn) {
+  testsupport::TempDir elsewhere;
+  const std::string link = elsewhere / "link";
+  ASSERT_EQ(symlink(elsewhere.Path().c_str(), link.c_str()), 0);
+  testsupport::CallerOptions options = door_.Call();
+  options.environment.push_back({"HATCHWAY_RUN_DIR", link});
+  PtyCaller caller(options);
+  ASSERT_TRUE(caller.WaitFor(QuestionText(1)));
+  EXPECT_NE(caller.Output().find("sysop console socket not set up (" + link +
+                                 " is a symbolic link); the call goes on\n"),
+            std::string::npos)
+      << "standard error is the line here";
+  caller.Send("one\rtwo\rthree\r");
+  EXPECT_EQ(caller.WaitForExit(), 0);
+  EXPECT_EQ(door_.Read("curr_ans.txt"), "one\r\ntwo\r\nthree\r\n");
 }
 
 TEST_F(ConsoleAttach, NoCallOnTheNodeOrWordsItDoesNotKnowEndTheCommand) {
