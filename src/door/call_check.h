@@ -34,6 +34,7 @@ struct CallCheck {
   std::string firstNameRead;          // firstName as the drop file left it
   int16_t readerLocalMode = 0;        // localMode as the reader left it
   bool recordComplete = false;        // steps 9 and 10 ran
+  int unopenedHandle = -1;            // DOOR32.SYS: its descriptor, not open in the check itself
   LineView line;
 };
 

@@ -50,6 +50,9 @@ LineChoice NamedByDoor32(std::string &why) {
     return {};
   }
   const platform::HandedDescriptor handed = platform::InspectHanded(fd);
+  // The check runs from the sysop's shell, where the BBS's descriptors are not open.
+  if (startupLookOnly == 1 && handed.kind == platform::HandedKind::NotOpen)
+    return {DropInfo.commType == 2 ? LineKind::Telnet : LineKind::NamedDevice, fd, {}, {}, true};
   if (DropInfo.commType == 2 && handed.kind == platform::HandedKind::StreamSocket)
     return {LineKind::Telnet, fd, {}, {}};
   if (DropInfo.commType == 1 && handed.kind == platform::HandedKind::Terminal)

@@ -21,6 +21,9 @@ struct LineChoice {
   int fd = -1;        // Telnet and NamedDevice: the BBS's descriptor
   std::string device; // NamedDevice: the terminal's path
   std::string cause;  // not empty: the drop file names a line that cannot be had (error 68)
+  // A look-only start (--check): the descriptor is not open in this process, so the line is the
+  // one the comm type names, taken as the BBS would hand it.
+  bool notOpenHere = false;
 };
 
 LineChoice ChooseLine(const CommandTailItems &tail);

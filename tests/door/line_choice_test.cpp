@@ -144,6 +144,34 @@ TEST_F(LineChoiceTest, StartUpTakesTheChoice) {
   }
 }
 
+// --check runs from the sysop's shell: a descriptor not open there is the line its comm type
+// names, as the BBS would hand it; one that is open but of the wrong kind is still the error.
+TEST_F(LineChoiceTest, ALookOnlyStartTakesADescriptorNotOpenAsTheBbss) {
+  struct Case {
+    std::string type, handle;
+    LineKind kind;
+    bool notOpenHere, fatal;
+  };
+  const Case cases[] = {
+      {"2", N(closedFd), LineKind::Telnet, true, false},
+      {"1", N(closedFd), LineKind::NamedDevice, true, false},
+      {"2", N(connected[0]), LineKind::Telnet, false, false},
+      {"2", N(pipeEnds[0]), LineKind::Local, false, true},
+      {"2", "-1", LineKind::Local, false, true},
+      {"0", N(closedFd), LineKind::Local, false, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE("type " + c.type + " handle \"" + c.handle + "\"");
+    Choose(c.type, c.handle, false); // sets the drop file's lines 1 and 2
+    startupLookOnly = 1;
+    const LineChoice choice = ChooseLine(CommandTailItems{});
+    startupLookOnly = 0;
+    EXPECT_EQ(choice.kind, c.kind);
+    EXPECT_EQ(choice.notOpenHere, c.notOpenHere);
+    EXPECT_EQ(!choice.cause.empty(), c.fatal) << choice.cause;
+  }
+}
+
 TEST_F(LineChoiceTest, OtherKindsKeepTheirLine) {
   ResetAllState();
   DropFileKind = kDropDoorSys;
