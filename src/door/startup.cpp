@@ -109,8 +109,8 @@ void ShowStatusLine() {
 }
 
 // Before step 1, so that every start-up failure screen reaches the sysop: a LOCAL run's own
-// terminal, or the console a call from the BBS names. That one is compared with the caller's line
-// once the line is open, before anything is drawn on it, and let go if it is the line.
+// terminal, or the console a call from the BBS names. Nothing is drawn on it before it has been
+// compared with the caller's line, once that is open; it is let go if it is the line.
 void AttachConsoleOfThisRun() {
   platform::AttachSysopConsole(ParseCommandTail(platform::CommandTail()).localRun == 1);
 }
@@ -151,4 +151,5 @@ void DoorStart() {
   ShowStatusLine();
   if (DropInfo.localMode == 0)
     OpenSupervisedLine();
+  platform::ReleaseSysopConsoleIfCallerLine(); // before the first byte to the caller
 }

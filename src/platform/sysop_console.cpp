@@ -22,13 +22,14 @@ constexpr const char *kDefaultTermType = "xterm-256color";
 constexpr int64_t kSizeLookMicros = 1'000'000;
 
 // While the console asks for a larger terminal, the wait looks again every second: a console
-// that is not the door's controlling terminal gets no signal when it is resized.
+// that is not the door's controlling terminal gets no signal when it is resized. So it does
+// before the first draw too, which may find the terminal too small.
 class SizeWatch final : public WaitSource {
 public:
   explicit SizeWatch(const ConsoleSession &session) : session_(session) {}
   int64_t NextDeadline() override {
-    return session_.WaitingForSize() ? CurrentClock().MonotonicMicros() + kSizeLookMicros
-                                     : kNoDeadline;
+    const bool look = !session_.Started() || session_.WaitingForSize();
+    return look ? CurrentClock().MonotonicMicros() + kSizeLookMicros : kNoDeadline;
   }
 
 private:
@@ -112,15 +113,9 @@ void LetGo(bool withLastPicture) {
 // (a line opened since the last look), and put it in the door's modes the first time.
 bool ReadyToDraw() {
   SysopConsole &console = TheConsole();
+  ReleaseSysopConsoleIfCallerLine();
   if (!console.session.Taken())
     return false;
-  if (console.lineChecked != CallerLineGeneration()) {
-    console.lineChecked = CallerLineGeneration();
-    if (IsCallerLineFd(console.session.Fd())) {
-      LetGo(false);
-      return false;
-    }
-  }
   if (console.session.Started())
     return true;
   if (!console.session.Start()) {
@@ -128,7 +123,6 @@ bool ReadyToDraw() {
     return false;
   }
   SetKeyboard(&console.session.Keys());
-  AddWaitSource(&console.sizeWatch);
   return true;
 }
 
@@ -152,8 +146,18 @@ bool AttachSysopConsole(bool localRun) {
   console.lineChecked = CallerLineGeneration();
   SetBeepHook(&ConsoleBeep);
   SetBeforeBlockHook(&RefreshSysopConsole);
+  AddWaitSource(&console.sizeWatch);
   AddEndHook(&EndSysopConsole);
   return true;
+}
+
+void ReleaseSysopConsoleIfCallerLine() {
+  SysopConsole &console = TheConsole();
+  if (!console.session.Taken() || console.lineChecked == CallerLineGeneration())
+    return;
+  console.lineChecked = CallerLineGeneration();
+  if (IsCallerLineFd(console.session.Fd()))
+    LetGo(false);
 }
 
 void DetachSysopConsole() { LetGo(false); }

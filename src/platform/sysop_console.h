@@ -12,6 +12,9 @@ namespace platform {
 // keyboard; whenever a caller's line has been opened since, it is compared with the line first
 // and let go, unseen, if it is that line. Returns whether one is attached.
 bool AttachSysopConsole(bool localRun);
+// Lets the console go, unseen, when it is the caller's line opened since it was taken; every
+// draw does this first, and start-up as soon as the line is open.
+void ReleaseSysopConsoleIfCallerLine();
 // Puts the terminal back as it was found; safe to call when nothing is attached, and more than
 // once.
 void DetachSysopConsole();

@@ -208,16 +208,24 @@ TEST_F(ConsoleOnPty, TheShellGetsTheTerminalAsFoundAndTheScreenComesBackWhole) {
   EXPECT_NE(Drawn().find("\xe2\x98\xbb"), std::string::npos) << "redrawn after the shell";
 }
 
+// Start-up looks as soon as the line is open; a draw looks first in any case.
 TEST_F(ConsoleOnPty, NothingReachesItBeforeItsFirstDrawSoThatTheCallersLineIsLetGoUnseen) {
-  ASSERT_TRUE(platform::AttachSysopConsole(false));
-  EXPECT_EQ(Drawn(), "");
-  EXPECT_TRUE(TermiosAsFound());
-  platform::RememberCallerLine(slave_, slave_); // the line opened turns out to be this device
-  platform::RefreshSysopConsole();
-  EXPECT_FALSE(platform::SysopConsoleAttached());
-  EXPECT_THROW(platform::EndProcess(0), platform::ProcessEnd);
-  EXPECT_EQ(Drawn(), "") << "not one byte on the caller's line";
-  EXPECT_TRUE(TermiosAsFound());
+  for (void (*look)() :
+       {platform::ReleaseSysopConsoleIfCallerLine, platform::RefreshSysopConsole}) {
+    platform::RememberCallerLine(-1, -1);
+    platform::ResetProcessState();
+    ASSERT_TRUE(platform::AttachSysopConsole(false));
+    platform::ReleaseSysopConsoleIfCallerLine();
+    EXPECT_TRUE(platform::SysopConsoleAttached()) << "no line yet";
+    EXPECT_EQ(Drawn(), "");
+    EXPECT_TRUE(TermiosAsFound());
+    platform::RememberCallerLine(slave_, slave_); // the line opened turns out to be this device
+    look();
+    EXPECT_FALSE(platform::SysopConsoleAttached());
+    EXPECT_THROW(platform::EndProcess(0), platform::ProcessEnd);
+    EXPECT_EQ(Drawn(), "") << "not one byte on the caller's line";
+    EXPECT_TRUE(TermiosAsFound());
+  }
 }
 
 // The end of call's last words are written after the last wait: the end draws them, on the
