@@ -24,6 +24,13 @@ struct CarrierEvent {
 };
 CarrierEvent event;
 
+struct Batch {
+  int depth = 0;
+  std::string bytes;
+};
+Batch batch;
+constexpr size_t kBatchLimit = 64 * 1024;
+
 // The kit only records; the framework runs the handler at its next event point.
 void RecordCarrierLoss() {
   if (!event.enabled || event.recordedOpen)
@@ -83,6 +90,29 @@ std::string SerialDevicePath(int16_t port) {
   return "/dev/ttyS" + std::to_string(port - 1);
 }
 
+SerialBatch::SerialBatch() { ++batch.depth; }
+
+SerialBatch::~SerialBatch() {
+  if (--batch.depth == 0)
+    SerialFlushBatch();
+}
+
+SerialBatchPause::SerialBatchPause() : depth_(batch.depth) {
+  SerialFlushBatch();
+  batch.depth = 0;
+}
+
+SerialBatchPause::~SerialBatchPause() { batch.depth = depth_; }
+
+void SerialFlushBatch() {
+  if (batch.bytes.empty())
+    return;
+  std::string bytes;
+  bytes.swap(batch.bytes);
+  if (line && line->Send(bytes, StallLimitMicros()) == platform::SendOutcome::CarrierLost)
+    RecordCarrierLoss();
+}
+
 void SerialOpen(int16_t port, int32_t &word, int16_t dataBits, int16_t parity, int32_t speed,
                 int16_t flow, int16_t fossil) {
   SerialClose();
@@ -101,11 +131,13 @@ void SerialOpen(int16_t port, int32_t &word, int16_t dataBits, int16_t parity, i
   line = held = opened;
   event.recordedOpen = false;
   platform::AddWaitSource(line);
+  platform::SetOutputFlushHook(SerialFlushBatch);
   // However the process ends, what opening changed goes back.
   platform::AddEndHook(ReleaseHeldLine);
 }
 
 void SerialClose() {
+  SerialFlushBatch();
   if (!line)
     return;
   platform::RemoveWaitSource(line);
@@ -137,6 +169,12 @@ uint8_t SerialReadChar() {
 void SerialSend(const std::string &bytes) {
   if (!line)
     return;
+  if (batch.depth > 0) {
+    batch.bytes += bytes;
+    if (batch.bytes.size() >= kBatchLimit)
+      SerialFlushBatch();
+    return;
+  }
   if (line->Send(bytes, StallLimitMicros()) == platform::SendOutcome::CarrierLost)
     RecordCarrierLoss();
 }
@@ -148,6 +186,7 @@ int16_t SerialCarrierLost() {
 }
 
 void SerialSetDtr(int16_t on) {
+  SerialFlushBatch();
   if (line)
     line->SetDtr(on != 0);
 }
@@ -186,6 +225,7 @@ void SerialUseMemoryLine(platform::MemoryLine *memory) {
 }
 
 void SerialReset() {
+  batch.bytes.clear();
   ReleaseHeldLine();
   event = CarrierEvent{};
 }

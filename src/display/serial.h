@@ -25,6 +25,29 @@ uint8_t SerialReadChar();     // next byte, 0 when none; never waits
 // In order; waits for room and for the caller's XON, never longer than the keyboard-inactivity
 // limit; a lost carrier (or that long a stall) stops it and raises the event.
 void SerialSend(const std::string &bytes);
+// Sends gathered into one write. While a batch is open, SerialSend adds to it; it goes out when
+// the outermost batch ends, when a pause begins, before the program waits or sleeps, before DTR
+// drops or the port closes, and whenever it reaches 64 KiB. Bytes and order are the same.
+class SerialBatch {
+public:
+  SerialBatch();
+  ~SerialBatch();
+  SerialBatch(const SerialBatch &) = delete;
+  SerialBatch &operator=(const SerialBatch &) = delete;
+};
+// Sends go out one by one again while it lasts (what waits for the caller sends everything first,
+// and a sysop key taken meanwhile must not hold its output back); the batch resumes after it.
+class SerialBatchPause {
+public:
+  SerialBatchPause();
+  ~SerialBatchPause();
+  SerialBatchPause(const SerialBatchPause &) = delete;
+  SerialBatchPause &operator=(const SerialBatchPause &) = delete;
+
+private:
+  int depth_;
+};
+void SerialFlushBatch();
 int16_t SerialCarrierLost();  // 1 when the carrier is gone; 0 when present or the port is not open
 void SerialSetDtr(int16_t on); // 0 drops DTR; on the standard-I/O line that ends the connection
 bool SerialIsOpen();

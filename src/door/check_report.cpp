@@ -2,6 +2,7 @@
 #include "door/call_check.h"
 
 #include "display/error_handler.h"
+#include "door/config_file.h"
 #include "door/drop_kind.h"
 #include "door/supervision.h"
 #include "dropfile/drop_info.h"
@@ -81,6 +82,12 @@ void ConfigurationSection(const CallCheck &check, std::ostream &out, const Paint
   Item(out, "line 2 BBS name", Text(bbsName));
   Item(out, "line 3 sysop first", Text(sysopFirstName));
   Item(out, "line 4 sysop last", Text(sysopLastName));
+  const DropKindRow *row = FindDropKind(dropFilePath);
+  if (row != nullptr && row->before == ReadGtuserLines) {
+    Item(out, "line 5 port", Text(DropInfo.portName) + ": COM" +
+                                 std::to_string(DropInfo.portNumber) + " (at least 1)");
+    Item(out, "line 6 node", std::to_string(DropInfo.nodeNumber) + " (at least 1)");
+  }
 }
 
 void RecordSection(const CallCheck &check, std::ostream &out, const Paint &paint) {

@@ -42,10 +42,29 @@ int16_t OptionalNumberLine(int16_t current, std::string *text) {
   return current < 1 ? int16_t{1} : current;
 }
 
-void ReplaceFirst(std::string &text, std::string_view token, const std::string &value) {
-  size_t at = text.find(token);
-  if (at != std::string::npos)
-    text.replace(at, token.size(), value);
+// Line 1 upper-cased, as the door takes it, and as the sysop wrote it; each token is found in
+// the upper-cased text and replaced at the same place in both.
+struct DropPathForms {
+  std::string upper;
+  std::string written;
+};
+
+DropPathForms ExpandDropPath(std::string_view line) {
+  static constexpr std::array<std::string_view, 4> kTokens = {"PCBDRIVE", "PCBDIR", "PCBNODE",
+                                                              "WCNODEID"};
+  DropPathForms forms;
+  forms.written = StripBlanks(line);
+  forms.upper = UpperCase(forms.written);
+  for (std::string_view name : kTokens) {
+    const std::string token = "%" + std::string(name) + "%";
+    const size_t at = forms.upper.find(token);
+    if (at == std::string::npos)
+      continue;
+    const std::string value = platform::GetEnv(std::string(name));
+    forms.upper.replace(at, token.size(), value);
+    forms.written.replace(at, token.size(), value);
+  }
+  return forms;
 }
 
 } // namespace
@@ -61,16 +80,7 @@ bool ReadConfigLine(std::string &line) {
 
 void CloseConfigFile() { ConfigFile().Close(); }
 
-std::string DropPathFromLine(std::string_view line) {
-  static constexpr std::array<std::string_view, 4> kTokens = {"PCBDRIVE", "PCBDIR", "PCBNODE",
-                                                              "WCNODEID"};
-  std::string path = UpperCase(StripBlanks(line));
-  for (std::string_view name : kTokens) {
-    std::string token = "%" + std::string(name) + "%";
-    ReplaceFirst(path, token, platform::GetEnv(std::string(name)));
-  }
-  return path;
-}
+std::string DropPathFromLine(std::string_view line) { return ExpandDropPath(line).upper; }
 
 int FrameworkLineCount(std::string_view firstLine) {
   const DropKindRow *kind = FindDropKind(DropPathFromLine(firstLine));
@@ -78,7 +88,10 @@ int FrameworkLineCount(std::string_view firstLine) {
 }
 
 void ReadFrameworkLines() {
-  dropFilePath = DropPathFromLine(ReadRequiredLine());
+  const DropPathForms drop = ExpandDropPath(ReadRequiredLine());
+  dropFilePath = drop.upper;
+  // A Linux BBS writes its paths in lower case: tried as written, they spare the walk.
+  platform::NoteNameAsWritten(drop.written);
   bbsName = StripBlanks(ReadRequiredLine());
   sysopFirstName = StripBlanks(ReadRequiredLine());
   sysopLastName = StripBlanks(ReadRequiredLine());

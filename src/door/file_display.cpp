@@ -75,9 +75,7 @@ void ShowAnimated(ScreenFile &screen) {
   cursorRow = static_cast<int16_t>(std::clamp(joiner.Lines(), int(kTextTop), int(kTextBottom)));
 }
 
-// The caller's copy of a page's lines goes out in one send before the page prompt (and at the
-// end), not in a write of its own per line; the bytes are the same.
-void ShowPlainLine(const std::string &line, int16_t displayMode, std::string &pending) {
+void ShowPlainLine(const std::string &line, int16_t displayMode) {
   // Mode 2 writes through DoorPrint, which reaches the caller whether or not the local display
   // is on: with the local display off the caller still sees the file.
   if (displayMode == 2) {
@@ -87,21 +85,21 @@ void ShowPlainLine(const std::string &line, int16_t displayMode, std::string &pe
     platform::Console().Write(line + lineEnd);
   }
   if (CallerOnLine() && displayMode != 2) {
-    pending += line;
-    pending += std::string_view("\0\r\n", 3);
+    SerialSend(line + std::string("\0\r\n", 3));
   }
   cursorRow = static_cast<int16_t>(std::min(cursorRow + 1, kTextBottom));
   cursorColumn = 1;
 }
 
+// A page cycle reaches the caller in one write: the wipe of the last prompt, the clear, the
+// page's lines and the next prompt are gathered until the prompt waits for the key.
 void ShowPlain(platform::SharedFile &file, int16_t displayMode) {
+  const SerialBatch batch;
   int16_t pageLineCount = 1;
   std::string line;
-  std::string pending;
   while (file.ReadLine(line)) {
-    ShowPlainLine(line, displayMode, pending);
+    ShowPlainLine(line, displayMode);
     if (++pageLineCount == kPageLines + 1) {
-      SendPending(pending);
       DoorPressEnterOrExit();
       if (UpperCase(inputText) == "E") {
         break;
@@ -110,7 +108,6 @@ void ShowPlain(platform::SharedFile &file, int16_t displayMode) {
       DoorCls(0);
     }
   }
-  SendPending(pending);
 }
 
 bool IsAbortByte(uint8_t byte) {

@@ -7,6 +7,7 @@
 #include "door/sysop_key_table.h"
 
 #include "display/display.h"
+#include "display/serial.h"
 #include "display/status_line.h"
 #include "platform/keyboard.h"
 #include "platform/video_memory.h"
@@ -155,6 +156,9 @@ void DoorInput(int16_t maxLength, int32_t timeLimit, int16_t echoFore, int16_t e
   call.stopAtMax = stopAtMax;
   call.echo = echo;
   Enter(call, prompt, promptFore, promptBack, promptRow, promptColumn);
+  // What was gathered for one write, this input's prompt with it, goes out before the passes
+  // that wait for the caller's answer; what they send (echo, sysop keys) goes out at once.
+  const SerialBatchPause sendsOneByOne;
   for (;;) {
     PassEnd end = RunPass(call);
     if (end == PassEnd::Finish)

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -56,15 +57,27 @@ void UseUtf8Locale() {
       return;
 }
 
+// The end of the process is never held up for long by a terminal that takes nothing (a pty
+// nobody reads, output stopped): a second without progress and the rest is left unsaid.
 void WriteAll(int fd, const std::string &bytes) {
+  constexpr int kPatienceMillis = 1000;
+  const int flags = fcntl(fd, F_GETFL);
+  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n > 0)
+    if (n > 0) {
       done += static_cast<size_t>(n);
-    else if (n < 0 && errno != EINTR)
-      return;
+      continue;
+    }
+    pollfd p{fd, POLLOUT, 0};
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0 && errno == EAGAIN && poll(&p, 1, kPatienceMillis) == 1)
+      continue;
+    break;
   }
+  fcntl(fd, F_SETFL, flags);
 }
 
 FILE *StreamOn(int fd, const char *mode) {

@@ -181,7 +181,11 @@ std::string WalkNoCase(const std::string &path) {
   return resolved;
 }
 
+std::string nameAsWritten; // the sysop's spelling of the last name noted, in its Linux form
+
 } // namespace
+
+void NoteNameAsWritten(std::string_view dosName) { nameAsWritten = LinuxForm(dosName); }
 
 std::string ResolveDosPath(std::string_view dosName) {
   std::string path = LinuxForm(dosName);
@@ -189,6 +193,8 @@ std::string ResolveDosPath(std::string_view dosName) {
   lastWalk = {};
   if (path.empty() || Exists(path))
     return path;
+  if (strcasecmp(nameAsWritten.c_str(), path.c_str()) == 0 && Exists(nameAsWritten))
+    return nameAsWritten;
   // Only a name that was found, and is still there, stands for a new walk.
   if (last.written == path && Exists(last.found))
     return last.found;

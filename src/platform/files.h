@@ -18,6 +18,10 @@ int16_t ErrorNumberFromErrno(int err, bool directoryMissing = false);
 // up component by component without regard to case (an exact match wins); a missing last part
 // keeps its name as written, inside directories found that way. Never cut short.
 std::string ResolveDosPath(std::string_view dosName);
+// The sysop's own spelling of a name that the door upper-cases (line 1 of the configuration):
+// where the upper-cased name does not exist as written but this spelling of it does, it is taken
+// before any walk of the directories.
+void NoteNameAsWritten(std::string_view dosName);
 // True when the directory the resolved path would live in exists.
 bool ParentDirectoryExists(const std::string &path);
 

@@ -69,6 +69,7 @@ long MemoryLine::WriteSome(const uint8_t *from, size_t length) {
   }
   sent_.append(reinterpret_cast<const char *>(from), length);
   sentTotal_ += length;
+  ++writes_;
   return static_cast<long>(length);
 }
 

@@ -33,6 +33,7 @@ public:
   bool DriverAnswers() const { return driverAnswers_; }
 
   const std::string &Sent() const { return sent_; } // since the last TakeSent
+  size_t Writes() const { return writes_; } // writes that moved bytes, from the first
   std::string TakeSent();
   const std::vector<MemoryLineEvent> &Events() const { return events_; }
   bool Dtr() const { return dtr_; }
@@ -63,6 +64,7 @@ private:
   std::deque<Fed> wire_;
   std::string sent_;
   size_t sentTotal_ = 0;
+  size_t writes_ = 0;
   std::vector<MemoryLineEvent> events_;
   bool carrier_ = true;
   size_t carrierDropsAt_ = SIZE_MAX;

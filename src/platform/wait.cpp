@@ -23,6 +23,12 @@ volatile sig_atomic_t pendingSignal = 0;
 int wakePipe[2] = {-1, -1};
 uint64_t wakeups = 0;
 BeforeBlockHook beforeBlock = nullptr;
+OutputFlushHook flushOutput = nullptr;
+
+void FlushOutput() {
+  if (flushOutput)
+    flushOutput();
+}
 
 void OnTerminationSignal(int sig) {
   pendingSignal = sig;
@@ -124,6 +130,7 @@ void RemoveWaitSource(WaitSource *source) {
 }
 
 void WaitForInput(int64_t deadline) {
+  FlushOutput();
   if (AnyReady(nullptr) || pendingSignal)
     return;
   for (WaitSource *s : Sources())
@@ -163,6 +170,7 @@ int WaitForDescriptors(pollfd *fds, size_t count, int64_t deadline) {
 }
 
 void SleepUntil(int64_t deadline, WaitSource *wakeOnInput) {
+  FlushOutput();
   Clock &clock = CurrentClock();
   while (clock.MonotonicMicros() < deadline) {
     if (wakeOnInput && wakeOnInput->InputReady())
@@ -207,6 +215,7 @@ void InstallSignalHandlers() {
 }
 
 void SetBeforeBlockHook(BeforeBlockHook hook) { beforeBlock = hook; }
+void SetOutputFlushHook(OutputFlushHook hook) { flushOutput = hook; }
 
 int PendingTerminationSignal() { return pendingSignal; }
 // The signal's wake byte goes with it: left in the pipe it would cut the next wait short.

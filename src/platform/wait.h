@@ -53,6 +53,11 @@ void ClearTerminationSignal();
 using BeforeBlockHook = void (*)();
 void SetBeforeBlockHook(BeforeBlockHook hook);
 
+// Called before every wait for input and every sleep: output gathered for one write goes out
+// before the program waits for the caller's answer to it. nullptr: none.
+using OutputFlushHook = void (*)();
+void SetOutputFlushHook(OutputFlushHook hook);
+
 // Counts the times the wait primitive actually blocked (for tests of the idle loop).
 uint64_t WaitWakeups();
 

@@ -276,6 +276,39 @@ TEST_F(SerialMemory, RecordsTheHangUpInOrderWithTheBytesAroundIt) {
   EXPECT_EQ(memory.Sent(), "byeATH1\r\n");
 }
 
+// Sends gathered in a batch go out as one write, and never after what must follow them: the
+// hang-up, the close, a pause, a wait for the caller; a pause of the batch sends one by one.
+TEST_F(SerialMemory, ABatchIsOneWriteAndGoesOutBeforeAHangUpACloseOrAWait) {
+  using E = platform::MemoryLineEvent;
+  Open();
+  {
+    const SerialBatch batch;
+    SerialSend("one");
+    SerialSend("two");
+    EXPECT_EQ(memory.Sent(), "");
+    {
+      const SerialBatchPause pause;
+      EXPECT_EQ(memory.Sent(), "onetwo");
+      SerialSend("!");
+      EXPECT_EQ(memory.Sent(), "onetwo!");
+    }
+    SerialSend("three");
+    platform::WaitForInput(Now() + 1000);
+    EXPECT_EQ(memory.Sent(), "onetwo!three");
+    SerialSend("four");
+    platform::SleepUntil(Now() + 1000);
+    EXPECT_EQ(memory.Sent(), "onetwo!threefour");
+    SerialSend("bye");
+    SerialSetDtr(0);
+    SerialSend("ATH1\r\n");
+    SerialClose();
+  }
+  EXPECT_EQ(memory.Writes(), 6u);
+  const std::vector<E> expected{{"open", 0}, {"dtr 0", 19}, {"close", 25}};
+  EXPECT_EQ(memory.Events(), expected);
+  EXPECT_EQ(memory.Sent(), "onetwo!threefourbyeATH1\r\n");
+}
+
 TEST_F(SerialMemory, TheStandardIoFlagAnswersUnlessTheDriverIsMissing) {
   int32_t word = 0;
   SerialOpen(1, word, 0, 0, 0, 3, 1);

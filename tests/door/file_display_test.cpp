@@ -62,9 +62,14 @@ TEST_P(FileDisplayPaging, PagesEveryTwentyOneLines) {
   StartRemoteCall(door);
   door.Write("list.txt", NumberedLines(c.lines));
   door.line.Feed(c.keys);
+  const size_t writesBefore = door.line.Writes();
   ShowFile(door, "list.txt", 0, 1);
   const std::string sent = door.TakeSent();
   EXPECT_EQ(Events(sent), c.events);
+  // One write for the first clear, one for each page cycle (the wipe of the prompt before it, the
+  // clear, the lines, its own prompt), one for what follows the last prompt.
+  const auto prompts = std::count(c.events.begin(), c.events.end(), 'P');
+  EXPECT_EQ(door.line.Writes() - writesBefore, static_cast<size_t>(prompts) + 2);
   // Every line reaches the caller whole and in order, followed by NUL CR LF.
   std::string expectedLines = NumberedLines(c.linesShown);
   std::string receivedLines;

@@ -43,6 +43,29 @@ TEST(DosNames, ExactMatchWinsOverOtherCase) {
   EXPECT_EQ(platform::ResolveDosPath(dir / "door.sys"), dir / "Door.Sys");
 }
 
+// The sysop's own spelling of the drop-file path is tried before a walk: of two spellings that
+// differ in case it picks the one written, and an exact match of the upper-cased name still wins.
+TEST(DosNames, TheNameAsWrittenIsTriedBeforeTheWalk) {
+  const std::pair<const char *, const char *> cases[] = {
+      {"node1/door.sys", "node1/door.sys"},
+      {"Node1/Door.Sys", "Node1/Door.Sys"},
+      {"NODE1/DOOR.SYS", "NODE1/DOOR.SYS"},
+  };
+  for (const auto &[written, found] : cases) {
+    SCOPED_TRACE(written);
+    TempDir dir;
+    for (const char *variant : {"node1/door.sys", "Node1/Door.Sys", "NODE1/DOOR.SYS"}) {
+      if (std::string(variant) == "NODE1/DOOR.SYS" && std::string(written) != variant)
+        continue; // the exact upper-cased name exists only where it is the one written
+      std::filesystem::create_directories(std::filesystem::path(dir / variant).parent_path());
+      WriteFileBytes(dir / variant, "COM1:\r\n");
+    }
+    platform::NoteNameAsWritten(dir.Path() + "/" + written);
+    EXPECT_EQ(platform::ResolveDosPath(dir.Path() + "/NODE1/DOOR.SYS"), dir / found);
+    platform::NoteNameAsWritten("");
+  }
+}
+
 // A name resolved twice in a row (tested, then opened) must follow what changed in between.
 TEST(DosNames, SecondResolveOfTheSameNameSeesChangesInBetween) {
   struct Case {
