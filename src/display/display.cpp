@@ -4,7 +4,6 @@
 
 #include "display/colour_codes.h"
 #include "display/local_copy.h"
-#include "display/machine.h"
 #include "display/serial.h"
 #include "display/status_line.h"
 #include "dropfile/drop_info.h"

@@ -4,7 +4,7 @@
 #include "door/hatchway.h"
 #include "door/startup_screens.h"
 #include "dropfile/drop_rules.h"
-#include "display/machine.h"
+#include "display/display.h"
 #include "door/local_screen.h"
 #include "dropfile/getsys.h"
 #include "platform/files.h"

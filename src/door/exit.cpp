@@ -1,6 +1,6 @@
 // DoorExit: every end of a call that is not a fatal error. It never returns.
 #include "display/error_handler.h"
-#include "display/machine.h"
+#include "display/display.h"
 #include "display/serial.h"
 #include "door/exit_steps.h"
 #include "door/hatchway.h"

@@ -7,7 +7,6 @@
 #include "dropfile/drop_rules.h"
 #include "display/display.h"
 #include "display/local_copy.h"
-#include "display/machine.h"
 #include "display/serial.h"
 #include "dropfile/drop_info.h"
 #include "platform/console_device.h"

@@ -1,6 +1,6 @@
 // DoorStart: from the command tail, the configuration file and the drop file to a filled caller
 // record, the status line on the local screen and an open, supervised line.
-#include "display/machine.h"
+#include "display/display.h"
 #include "display/serial.h"
 #include "display/status_line.h"
 #include "door/command_tail.h"

@@ -2,7 +2,6 @@
 #include "door/hatchway.h"
 #include "dropfile/drop_rules.h"
 #include "display/display.h"
-#include "display/machine.h"
 #include "platform/files.h"
 #include "state/state.h"
 

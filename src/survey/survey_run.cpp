@@ -1,7 +1,6 @@
 // The survey run: the introduction, the questions a page at a time, the answers stored for the
 // sysop, the closing screen and the way back to the BBS.
 #include "display/display.h"
-#include "display/machine.h"
 #include "door/hatchway.h"
 #include "dropfile/drop_info.h"
 #include "platform/files.h"

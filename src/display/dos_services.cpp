@@ -1,4 +1,6 @@
-#include "display/machine.h"
+// The services DOS gave a door: pauses counted in timer ticks, the two file tests, the keyboard
+// flush, the DOS version and the exit code.
+#include "display/dos_version.h"
 
 #include "platform/clock.h"
 #include "platform/files.h"
