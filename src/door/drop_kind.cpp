@@ -82,7 +82,7 @@ void ReadDropFile() {
 }
 
 void CheckDropFile(std::string &path, int16_t &readerCode) {
-  if (FileCanOpen(path) == 0)
+  if (!FileOpensForReading(path))
     StopUnreadableDropFile(readerCode, "drop file " + path + " cannot be read: " +
                                            platform::WhyCannotRead(path),
                            platform::ResolveDosPath(path));

@@ -192,7 +192,7 @@ struct FullScreenWindow {
 
 void DoorShowFile(std::string &name, int16_t pauseAtEnd, int16_t displayMode) {
   name = StripBlanks(name);
-  if (FileCanOpen(name) == 0) {
+  if (!FileOpensForReading(name)) {
     ShowFileNotFound();
     return;
   }
@@ -214,7 +214,7 @@ void DoorShowFile(std::string &name, int16_t pauseAtEnd, int16_t displayMode) {
 
 void DoorShowRawFile(std::string &name, int16_t endMode, int16_t noAbort) {
   name = StripBlanks(name);
-  if (FileCanOpen(name) == 0) {
+  if (!FileOpensForReading(name)) {
     ShowFileNotFound();
     return;
   }

@@ -38,7 +38,7 @@ bool CallerWantsList(const std::string &askFirst) {
 // bulletin too short to hold a name is deleted).
 bool ReadBulletin() {
   const std::string bulletin = StripBlanks(programName) + ".BUL";
-  if (FileCanOpen(bulletin) == 0) {
+  if (!FileOpensForReading(bulletin)) {
     return false;
   }
   platform::SharedFile file(bulletin, platform::OpenMode::Read, 3);
@@ -72,7 +72,7 @@ void DoorTopTen(const std::string &askFirst) {
   }
   // With no bulletin, or a list file that does not open, the caller is told so instead of the
   // display opening whatever name an earlier call left.
-  if (!ReadBulletin() || FileCanOpen(topTenListName) == 0) {
+  if (!ReadBulletin() || !FileOpensForReading(topTenListName)) {
     ShowListMissing();
     return;
   }
