@@ -23,7 +23,7 @@ void ShowListMissing() {
   DoorPressEnter();
 }
 
-// Step 2: false when the caller answered "N" to the question.
+// False when the caller answered "N" to the question.
 bool CallerWantsList(const std::string &askFirst) {
   if (UpperCase(askFirst) != "Y") {
     return true;
@@ -34,7 +34,7 @@ bool CallerWantsList(const std::string &askFirst) {
   return UpperCase(inputText) != "N";
 }
 
-// Step 3: takes the list's name from the bulletin; false when there is no usable bulletin (a
+// Takes the list's name from the bulletin; false when there is no usable bulletin (a
 // bulletin too short to hold a name is deleted).
 bool ReadBulletin() {
   const std::string bulletin = StripBlanks(programName) + ".BUL";
