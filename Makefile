@@ -34,6 +34,7 @@ test: build build-asan
 
 # Figures of whole calls on a pseudo-terminal; it prints and never fails on a figure.
 bench: build
+	@./scripts/install-deps strace
 	@build/bench/askwell-bench build/askwell
 
 FUZZ_SECONDS ?= 30

@@ -23,6 +23,7 @@ struct CarrierEvent {
   bool recordedOpen = false; // a loss was recorded since the port was last opened
 };
 CarrierEvent event;
+platform::CallerCharset charset = platform::CallerCharset::Cp437;
 
 struct Batch {
   int depth = 0;
@@ -129,6 +130,7 @@ void SerialOpen(int16_t port, int32_t &word, int16_t dataBits, int16_t parity, i
   if (held && held != opened)
     held->Release();
   line = held = opened;
+  line->UseCharset(charset);
   event.recordedOpen = false;
   platform::AddWaitSource(line);
   platform::SetOutputFlushHook(SerialFlushBatch);
@@ -193,6 +195,14 @@ void SerialSetDtr(int16_t on) {
 
 bool SerialIsOpen() { return line != nullptr; }
 
+void SerialUseCharset(platform::CallerCharset chosen) {
+  charset = chosen;
+  if (line)
+    line->UseCharset(charset);
+}
+
+platform::CallerCharset SerialCharset() { return charset; }
+
 void SerialBindCarrierLoss(CarrierLossHandler handler) { event.handler = handler; }
 
 void SerialEnableCarrierEvent(bool enabled) {
@@ -228,4 +238,5 @@ void SerialReset() {
   batch.bytes.clear();
   ReleaseHeldLine();
   event = CarrierEvent{};
+  charset = platform::CallerCharset::Cp437;
 }

@@ -1,6 +1,8 @@
 // The serial-port kit: the caller's line. Three backends behind these operations: a serial
 // device (direct), the BBS's standard input/output (FOSSIL flag), and a memory line for tests.
 #pragma once
+#include "platform/line_charset.h"
+
 #include <cstdint>
 #include <string>
 
@@ -53,6 +55,11 @@ void SerialSetDtr(int16_t on); // 0 drops DTR; on the standard-I/O line that end
 bool SerialIsOpen();
 // The device of COM `port` (1..15): the one HATCHWAY_COM<port> names, else /dev/ttyS<port-1>.
 std::string SerialDevicePath(int16_t port);
+
+// The caller's character set on the line, for this open and every later one (a port reset keeps
+// it); CP437 until set.
+void SerialUseCharset(platform::CallerCharset charset);
+platform::CallerCharset SerialCharset();
 
 // The carrier-loss event: the kit only records a loss (once per open, while enabled).
 using CarrierLossHandler = void (*)();

@@ -155,9 +155,14 @@ CallCheck LookAtCall(const std::string &tail) {
   platform::SetCommandTail(tail);
   check.items = ParseCommandTail(tail);
   ForgetDropLinesRead();
-  startupLookOnly = 1;
-  RunStartupSteps(check);
-  startupLookOnly = 0;
+  {
+    // Whatever leaves the steps, start-up is itself again afterwards.
+    struct LookOnly {
+      LookOnly() { startupLookOnly = 1; }
+      ~LookOnly() { startupLookOnly = 0; }
+    } lookOnly;
+    RunStartupSteps(check);
+  }
   CloseConfigFile();
   if (check.items.localRun == 0)
     check.line1 = FirstConfigLine(check.items.configPath);

@@ -1,6 +1,7 @@
 #include "door/framework_options.h"
 
 #include "door/call_check.h"
+#include "door/console_command.h"
 
 std::vector<DoorOption> FrameworkOptions(const std::function<int()> &listOptions) {
   return {
@@ -9,5 +10,7 @@ std::vector<DoorOption> FrameworkOptions(const std::function<int()> &listOptions
       {"--check", "CONFIG [/FD]",
        "what start-up understands of a call with this command tail; changes nothing",
        RunCheckCommand},
+      {"--console", "[NODE[:PID]]", "list the running calls, or attach a sysop console to one",
+       RunConsoleCommand},
   };
 }

@@ -56,20 +56,17 @@ std::string SequenceKey(char cursor) {
   return {};
 }
 
-// A sequence whose pause has passed is given up, unless its next byte is already waiting: the
-// door may have been busy, and a byte that has come was not late.
-void ExpirePendingSequence(KeyIntake &intake, int64_t now) {
-  if (intake.sequence.Pending() && now >= intake.sequence.Deadline() && SerialCharWaiting() == 0)
-    intake.sequence.Expire(now);
-}
-
-// The received byte through the sequence unit: the key string of this pass.
-std::string TakeByte(RemoteKey &remote, uint8_t byte) {
+// The received byte through the sequence unit: the key string of this pass. `waiting` says,
+// while a sequence is pending, whether a byte had come before this read: a pending sequence
+// whose pause has passed is given up only when none had (the door may have been busy, and a
+// byte that has come was not late), and a NUL read then is a NUL the caller sent, which ends
+// the sequence, not the "nothing" of an empty line.
+std::string TakeByte(RemoteKey &remote, uint8_t byte, bool waiting) {
   KeyIntake &intake = Intake();
   const int64_t now = platform::CurrentClock().MonotonicMicros();
-  ExpirePendingSequence(intake, now);
-  // NUL is also "nothing received": it ends no sequence, whose pause bound does that.
-  if (byte == 0)
+  if (!waiting)
+    intake.sequence.Expire(now);
+  if (byte == 0 && !waiting)
     return std::string(1, '\0');
   const SequenceStep step = intake.sequence.Feed(byte, now);
   if (intake.sequence.Pending())
@@ -90,13 +87,25 @@ std::string TakeByte(RemoteKey &remote, uint8_t byte) {
 
 void ResetKeyIntake() { Intake().sequence.Reset(); }
 
+void ResumeKeySequence(const std::string &begun) {
+  KeyIntake &intake = Intake();
+  intake.sequence.Reset();
+  const int64_t now = platform::CurrentClock().MonotonicMicros();
+  for (char c : begun)
+    intake.sequence.Feed(static_cast<uint8_t>(c), now);
+  if (intake.sequence.Pending())
+    intake.Watch();
+}
+
 void RemoteIntakeStep(RemoteKey &remote) {
   if (DropInfo.localMode != 0)
     return;
   if (SerialCarrierLost() != 0)
     CarrierLost();
   remote.sequence = false;
-  remote.key = TakeByte(remote, SerialReadChar());
+  // Only a pending sequence needs to know whether the read below finds a byte.
+  const bool waiting = Intake().sequence.Pending() && SerialCharWaiting() != 0;
+  remote.key = TakeByte(remote, SerialReadChar(), waiting);
   if (fossilMode == 1 && remote.key == "*")
     remote.key.clear();
   if (remote.key.empty()) {

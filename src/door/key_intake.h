@@ -19,6 +19,9 @@ void RemoteIntakeStep(RemoteKey &remote);
 
 // Forgets a sequence half received (a purge, detection's probe, a test's start).
 void ResetKeyIntake();
+// The start of a sequence that another reader took off the line (the character-set probe, giving
+// up inside a report): the intake takes the rest of it whole, as if it had read the start.
+void ResumeKeySequence(const std::string &begun);
 
 // Keys are taken unless the door was never started and the call has ended.
 bool InputGateClosed();

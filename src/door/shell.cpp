@@ -17,7 +17,11 @@ void RunShellLocally() {
   video.ClearWindow(0x07);
   platform::RefreshSysopConsole();
   platform::SuspendSysopConsole();
-  platform::RunInteractiveShell(platform::SysopConsoleFd(), platform::SysopConsoleTermType());
+  // An attached console's shell runs in its client, on the sysop's own terminal, as the sysop.
+  if (platform::ConsoleHolder *holder = platform::ActiveConsoleHolder())
+    holder->RunShellElsewhere();
+  else
+    platform::RunInteractiveShell(platform::SysopConsoleFd(), platform::SysopConsoleTermType());
   platform::ResumeSysopConsole();
   video.ClearWindow(0x07);
 }

@@ -7,6 +7,7 @@
 #include "door/config_file.h"
 #include "door/drop_kind.h"
 #include "door/hatchway.h"
+#include "door/caller_charset.h"
 #include "door/port_open.h"
 #include "door/startup.h"
 #include "door/startup_screens.h"
@@ -115,11 +116,13 @@ void AttachConsoleOfThisRun() {
   platform::AttachSysopConsole(ParseCommandTail(platform::CommandTail()).localRun == 1);
 }
 
-// The line, watched for its carrier from now on.
+// The line, watched for its carrier from now on, in the caller's character set before
+// anything is sent on it.
 void OpenSupervisedLine() {
   OpenCallerPort();
   SerialBindCarrierLoss(CarrierLost);
   SerialEnableCarrierEvent(true);
+  ChooseCallerCharset();
 }
 
 } // namespace
@@ -152,4 +155,5 @@ void DoorStart() {
   if (DropInfo.localMode == 0)
     OpenSupervisedLine();
   platform::ReleaseSysopConsoleIfCallerLine(); // before the first byte to the caller
+  OpenCallControl();
 }

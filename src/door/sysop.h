@@ -30,3 +30,7 @@ void ResumeInterruptedInput(InterruptedInput &saved);
 // passes midnight counts the minutes it really lasted.
 int16_t ChatMinutes(int16_t startMinute, int16_t endMinute);
 
+// ---- The call's control socket (call_control.cpp) ------------------------------------------
+// Start-up: the call listens for the sysop's `--console`, which lists it and attaches to it;
+// where that cannot be set up, one line on standard error, and the call goes on.
+void OpenCallControl();

@@ -34,6 +34,7 @@ public:
   void Suspend(); // for another program (the sysop's shell): modes as found, keys not read
   void Resume();  // the door's modes again, everything redrawn at the next Draw
   void Beep();
+  bool Suspended() const { return suspended_; }
   bool WaitingForSize() const { return Started() && drawing_.WaitingForSize(); }
 
   int Fd() const { return fd_; }

@@ -1,6 +1,9 @@
 #include "platform/interactive_shell.h"
 
+#include "platform/clock.h"
+#include "platform/control_socket.h"
 #include "platform/process.h"
+#include "platform/wait.h"
 
 #include <cerrno>
 #include <csignal>
@@ -97,10 +100,62 @@ void DefaultSignals() {
   _exit(127);
 }
 
+// While the shell runs, SIGCHLD writes to this pipe, so that the wait for the shell can be a
+// wait on a descriptor that also answers the control socket (an attach then hears why not).
+int childPipe[2] = {-1, -1};
+
+void OnChildChange(int) {
+  const char byte = 1;
+  [[maybe_unused]] ssize_t n = write(childPipe[1], &byte, 1);
+}
+
+class ChildWatch {
+public:
+  ChildWatch() {
+    if (pipe2(childPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+      childPipe[0] = childPipe[1] = -1;
+      return;
+    }
+    struct sigaction action {};
+    action.sa_handler = OnChildChange;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGCHLD, &action, &saved_);
+  }
+  ~ChildWatch() {
+    if (childPipe[0] < 0)
+      return;
+    sigaction(SIGCHLD, &saved_, nullptr);
+    close(childPipe[0]);
+    close(childPipe[1]);
+    childPipe[0] = childPipe[1] = -1;
+  }
+  ChildWatch(const ChildWatch &) = delete;
+  ChildWatch &operator=(const ChildWatch &) = delete;
+
+private:
+  struct sigaction saved_ {};
+};
+
+void DrainChildPipe() {
+  char buffer[64];
+  while (read(childPipe[0], buffer, sizeof buffer) > 0) {
+  }
+}
+
 int WaitForChild(pid_t pid) {
   int status = 0;
   for (;;) {
-    const pid_t got = waitpid(pid, &status, WUNTRACED);
+    // A signal of the BBS already pending ends every wait at once, and a test's fake clock never
+    // sleeps: then the child is simply waited for, as it always was.
+    const bool watched =
+        childPipe[0] >= 0 && PendingTerminationSignal() == 0 && !CurrentClock().IsFake();
+    const pid_t got = waitpid(pid, &status, WUNTRACED | (watched ? WNOHANG : 0));
+    if (got == 0) {
+      WaitServingControl(childPipe[0]);
+      DrainChildPipe();
+      continue;
+    }
     if (got == pid && WIFSTOPPED(status)) {
       // A shell without job control stopped itself: nothing else could ever continue it.
       kill(pid, SIGCONT);
@@ -153,6 +208,7 @@ int RunInteractiveShell(int terminalFd, const std::string &termType) {
   // Whoever had the foreground before gets it back after, even when that is not the door's group.
   const pid_t foreground = sameTerminal ? tcgetpgrp(terminalFd) : -1;
   IgnoreKeyboardSignals keyboardSignals;
+  ChildWatch watch;
   const pid_t pid = fork();
   if (pid == -1)
     return -1;

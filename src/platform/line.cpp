@@ -115,16 +115,31 @@ void Line::Pump(bool lookingForXon) {
   UpdateHoldBack();
 }
 
+void Line::UseCharset(CallerCharset charset) {
+  encoder_.Use(charset);
+  decoder_.Use(charset);
+}
+
 void Line::Take(const uint8_t *bytes, size_t count) {
   const bool flow = TakesFlowBytes();
+  const int64_t now = Charset() == CallerCharset::Cp437 ? 0 : NowMicros();
   for (size_t i = 0; i < count; ++i) {
-    if (flow && bytes[i] == kXoff)
+    const int decoded = decoder_.Decode(bytes[i], now);
+    if (decoded < 0)
+      continue;
+    const auto byte = static_cast<uint8_t>(decoded);
+    if (flow && byte == kXoff)
       paused_ = true;
-    else if (flow && bytes[i] == kXon)
+    else if (flow && byte == kXon)
       paused_ = false;
     else
-      rx_.Push(bytes[i]);
+      rx_.Push(byte);
   }
+}
+
+// A send cut short stops between characters, so that what follows is not shown as junk.
+bool Line::AtCharacterStart(const std::string &sent, size_t at) const {
+  return Charset() == CallerCharset::Cp437 || (static_cast<uint8_t>(sent[at]) & 0xC0) != 0x80;
 }
 
 void Line::UpdateHoldBack() {
@@ -139,9 +154,14 @@ void Line::UpdateHoldBack() {
   }
 }
 
-SendOutcome Line::Send(const std::string &bytes, int64_t stallLimitMicros) {
+SendOutcome Line::Send(const std::string &text, int64_t stallLimitMicros) {
   if (!open_)
     return SendOutcome::Sent;
+  // CP437 goes out as it is; only another character set needs a copy.
+  std::string encoded;
+  if (Charset() != CallerCharset::Cp437)
+    encoder_.Encode(text, encoded);
+  const std::string &bytes = Charset() == CallerCharset::Cp437 ? text : encoded;
   const auto *data = reinterpret_cast<const uint8_t *>(bytes.data());
   size_t done = 0;
   int64_t lastProgress = NowMicros();
@@ -163,7 +183,7 @@ SendOutcome Line::Send(const std::string &bytes, int64_t stallLimitMicros) {
         continue;
       }
     }
-    if (PendingTerminationSignal() != 0)
+    if (PendingTerminationSignal() != 0 && AtCharacterStart(bytes, done))
       return SendOutcome::Interrupted;
     // A caller who pressed Ctrl-S and walked away ends like one who dropped.
     const int64_t deadline = lastProgress + stallLimitMicros;

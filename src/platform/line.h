@@ -3,6 +3,7 @@
 // for tests. The shared part here keeps the receive buffer, the caller's XON/XOFF and the rule that
 // no send waits forever.
 #pragma once
+#include "platform/line_charset.h"
 #include "platform/wait.h"
 
 #include <array>
@@ -54,6 +55,9 @@ public:
   // Sends in order, waiting for room and for the caller's XON, never longer than stallLimit
   // without progress (a stall that long counts as a lost carrier).
   SendOutcome Send(const std::string &bytes, int64_t stallLimitMicros);
+  // The caller's character set from now on, both ways (CP437 passes every byte).
+  void UseCharset(CallerCharset charset);
+  CallerCharset Charset() const { return encoder_.Charset(); }
   virtual void SetDtr(bool on) = 0;
   virtual void Close() = 0; // a close that may be followed by an open (the port reset)
   // The final close, at the end of the process: everything opening changed goes back.
@@ -85,6 +89,7 @@ protected:
   // that would follow at once (the pass's intake, the XOFF check of the send after it) would find
   // nothing either, and are spared. A byte that comes meanwhile wakes the next wait at once.
   void NoteNothingWaiting() { readsToSpare_ = kSpared; }
+  void NoteInputWaiting() { readsToSpare_ = 0; } // the next read takes what has come
   // A wait's poll, or a completed send on a line whose writes fail once it hangs up, found the line
   // up: the carrier tests that follow at once (the pass's own, the next send's) take its word.
   void NoteCarrierSeen() { carrierTestsToSpare_ = kSpared; }
@@ -101,7 +106,11 @@ private:
   void Take(const uint8_t *bytes, size_t count);
   void UpdateHoldBack();
 
+  bool AtCharacterStart(const std::string &sent, size_t at) const;
+
   ReceiveBuffer rx_;
+  CharsetEncoder encoder_; // out: CP437 to the caller's set, before the backend
+  CharsetDecoder decoder_; // in: the caller's set to CP437, before XON/XOFF
   bool open_ = false;
   bool lost_ = false;
   bool paused_ = false;  // the caller sent XOFF

@@ -90,7 +90,23 @@ void DescriptorLine::WaitForProgress(int64_t deadlineMicros, bool wantRoom) {
     fds[count++] = {in_, input, 0};
     fds[count++] = {out_, output, 0};
   }
-  WaitForDescriptors(fds, count, deadlineMicros);
+  if (WaitForDescriptors(fds, count, deadlineMicros) > 0 && waitSeesHangUp_)
+    NoteProgressPoll(short(fds[0].revents | (count > 1 ? fds[1].revents : 0)),
+                     (input & POLLIN) != 0);
+}
+
+// A send's poll for room on one file or socket tells what a probe would: the carrier tests and
+// XOFF reads of the next round of the send are spared unless it saw a hang-up or input.
+void DescriptorLine::NoteProgressPoll(short revents, bool inputWatched) {
+  if ((revents & kHangUp) != 0) {
+    NoteCarrierInDoubt();
+    return;
+  }
+  NoteCarrierSeen();
+  if ((revents & POLLIN) != 0)
+    NoteInputWaiting();
+  else if (inputWatched)
+    NoteNothingWaiting();
 }
 
 void MakeRawInputOutput(termios &t) {

@@ -30,6 +30,7 @@ protected:
   bool IoSeesHangUp() const override { return waitSeesHangUp_; }
 
 private:
+  void NoteProgressPoll(short revents, bool inputWatched);
   int in_ = -1;
   int out_ = -1;
   bool outIsSocket_ = false;

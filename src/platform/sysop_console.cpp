@@ -11,8 +11,10 @@
 #include "platform/video_memory.h"
 #include "platform/wait.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -36,9 +38,19 @@ private:
   const ConsoleSession &session_;
 };
 
+// A console that gave the call to a later one, waiting to get it back: a descriptor of its own
+// for its terminal, and who brought it (nullptr: the run's own terminal or HATCHWAY_CONSOLE).
+struct EarlierConsole {
+  int fd;
+  std::string termType;
+  ConsoleHolder *holder;
+};
+
 struct SysopConsole {
   ConsoleSession session;
   SizeWatch sizeWatch{session};
+  ConsoleHolder *holder = nullptr; // who brought the console that has the call
+  std::vector<EarlierConsole> earlier;
   bool allowed = true;
   uint64_t lineChecked = 0; // the caller line's generation the console was last compared with
 };
@@ -107,6 +119,7 @@ void LetGo(bool withLastPicture) {
     console.session.Finish(Video());
   else
     console.session.Close();
+  console.holder = nullptr;
 }
 
 // Before anything reaches the terminal: let it go if it has turned out to be the caller's line
@@ -126,6 +139,54 @@ bool ReadyToDraw() {
   return true;
 }
 
+// The console of `fd` takes the call: its terminal is first put in the door's modes at the next
+// refresh, as every console's is.
+void Install(int fd, std::string termType, ConsoleHolder *holder) {
+  SysopConsole &console = TheConsole();
+  console.session.Take(fd, std::move(termType));
+  console.holder = holder;
+  console.lineChecked = CallerLineGeneration();
+  SetBeepHook(&ConsoleBeep);
+  SetBeforeBlockHook(&RefreshSysopConsole);
+  AddWaitSource(&console.sizeWatch);
+  AddEndHook(&EndSysopConsole);
+}
+
+// The console that has the call, set aside: its terminal put back as found, a descriptor kept.
+EarlierConsole SetAside() {
+  SysopConsole &console = TheConsole();
+  EarlierConsole earlier{fcntl(console.session.Fd(), F_DUPFD_CLOEXEC, 3),
+                         console.session.TermType(), console.holder};
+  LetGo(false);
+  return earlier;
+}
+
+void TellTakenOver(const EarlierConsole &earlier) {
+  if (earlier.holder != nullptr) {
+    earlier.holder->TakenOver();
+    return;
+  }
+  static const char notice[] = "\r\nAnother sysop console has taken this call; it comes back "
+                               "here when that one detaches.\r\n";
+  [[maybe_unused]] ssize_t n = write(earlier.fd, notice, sizeof notice - 1);
+}
+
+// The latest earlier console that can still run gets the call back.
+void GiveBackToEarlier() {
+  SysopConsole &console = TheConsole();
+  while (!console.earlier.empty()) {
+    const EarlierConsole next = console.earlier.back();
+    console.earlier.pop_back();
+    Install(next.fd, next.termType, next.holder);
+    if (ReadyToDraw()) {
+      console.session.Draw(Video());
+      if (next.holder != nullptr)
+        next.holder->GivenBack();
+      return;
+    }
+  }
+}
+
 } // namespace
 
 bool AttachSysopConsole(bool localRun) {
@@ -142,14 +203,52 @@ bool AttachSysopConsole(bool localRun) {
     close(fd);
     return false;
   }
-  console.session.Take(fd, std::move(termType));
-  console.lineChecked = CallerLineGeneration();
-  SetBeepHook(&ConsoleBeep);
-  SetBeforeBlockHook(&RefreshSysopConsole);
-  AddWaitSource(&console.sizeWatch);
-  AddEndHook(&EndSysopConsole);
+  Install(fd, std::move(termType), nullptr);
   return true;
 }
+
+bool TakeOverSysopConsole(int fd, const std::string &termType, ConsoleHolder *holder) {
+  SysopConsole &console = TheConsole();
+  if (console.session.Suspended())
+    return false; // the sysop's shell has the terminal
+  std::string type = OrDefault(termType);
+  if (!ConsoleTerminal::TypeKnown(type, fd))
+    type = kDefaultTermType;
+  const int own = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  if (own < 0)
+    return false;
+  const bool hadOne = console.session.Taken();
+  const EarlierConsole previous = hadOne ? SetAside() : EarlierConsole{-1, {}, nullptr};
+  Install(own, type, holder);
+  if (!ReadyToDraw()) {
+    if (hadOne)
+      console.earlier.push_back(previous);
+    GiveBackToEarlier();
+    return false;
+  }
+  console.session.Draw(Video());
+  if (hadOne) {
+    console.earlier.push_back(previous);
+    TellTakenOver(previous);
+  }
+  return true;
+}
+
+void ReleaseSysopConsole(ConsoleHolder *holder) {
+  SysopConsole &console = TheConsole();
+  if (console.session.Taken() && console.holder == holder) {
+    LetGo(false);
+    GiveBackToEarlier();
+    return;
+  }
+  std::erase_if(console.earlier, [&](const EarlierConsole &e) {
+    if (e.holder == holder)
+      close(e.fd);
+    return e.holder == holder;
+  });
+}
+
+ConsoleHolder *ActiveConsoleHolder() { return TheConsole().holder; }
 
 void ReleaseSysopConsoleIfCallerLine() {
   SysopConsole &console = TheConsole();
@@ -162,9 +261,24 @@ void ReleaseSysopConsoleIfCallerLine() {
 
 void DetachSysopConsole() { LetGo(false); }
 
+// The end of the call: the last picture on the console that has it, the earlier ones let go,
+// and whoever attached told.
 void EndSysopConsole() {
+  SysopConsole &console = TheConsole();
+  ConsoleHolder *const active = console.holder;
   if (ReadyToDraw())
     LetGo(true);
+  else
+    LetGo(false);
+  std::vector<EarlierConsole> earlier = std::move(console.earlier);
+  console.earlier.clear();
+  for (const EarlierConsole &each : earlier) {
+    if (each.holder != nullptr)
+      each.holder->CallEnded();
+    close(each.fd);
+  }
+  if (active != nullptr)
+    active->CallEnded();
 }
 
 bool SysopConsoleAttached() { return TheConsole().session.Taken(); }
@@ -184,6 +298,9 @@ void ResumeSysopConsole() {
   RefreshSysopConsole();
 }
 
+bool SysopShellRunning() { return TheConsole().session.Suspended(); }
+
 void SetSysopConsoleAllowed(bool allowed) { TheConsole().allowed = allowed; }
+bool SysopConsolesAllowed() { return TheConsole().allowed; }
 
 } // namespace platform

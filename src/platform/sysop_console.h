@@ -33,8 +33,35 @@ int SysopConsoleFd();
 std::string SysopConsoleTermType();
 void SuspendSysopConsole();
 void ResumeSysopConsole();
+// Between the two: the sysop's shell has the console.
+bool SysopShellRunning();
+
+// Whoever brought a console other than the run's own terminal (an attach over the control
+// socket): told when another console takes the call from it, when it gets the call back, and
+// when the call ends.
+class ConsoleHolder {
+public:
+  virtual ~ConsoleHolder() = default;
+  virtual void TakenOver() = 0;
+  virtual void GivenBack() = 0;
+  virtual void CallEnded() = 0;
+  // F5: a holder whose sysop runs the shell on a terminal of their own does so and returns once
+  // it has ended; false when the shell cannot run there.
+  virtual bool RunShellElsewhere() = 0;
+};
+
+// A console on `fd` takes the call from the one that has it (which is put back as it was found,
+// told so, and gets the call back when this one is released). The holder keeps the descriptor.
+// False when no console could be started there; the earlier one then keeps the call.
+bool TakeOverSysopConsole(int fd, const std::string &termType, ConsoleHolder *holder);
+// The holder's console goes; when it had the call, the one before it gets it back.
+void ReleaseSysopConsole(ConsoleHolder *holder);
+// The holder of the console that has the call (nullptr: the run's own terminal, or none).
+ConsoleHolder *ActiveConsoleHolder();
 
 // Test programs keep every terminal out, their own included: false makes Attach attach nothing.
+// The door's control socket obeys the same switch.
 void SetSysopConsoleAllowed(bool allowed);
+bool SysopConsolesAllowed();
 
 } // namespace platform

@@ -81,6 +81,23 @@ TEST(HostileCaller, AnsiAndTelnetBytesNeverReachTheAnswerFile) {
   EXPECT_EQ(door.Read("answ1.txt").find('\x1b'), std::string::npos);
 }
 
+// A UTF-8 caller's junk: invalid and overlong bytes, surrogates, the pictures of Enter and XOFF
+// pasted, a sequence of a megabyte of digits, a NUL inside a sequence, a lone ESC at the end.
+// Each is dropped without a trace, nothing holds the output, and the answers are what was meant.
+TEST(HostileCaller, Utf8JunkAndEndlessSequencesLeaveTheMeantAnswers) {
+  DoorFixture door;
+  door.SetEnv("HATCHWAY_CALLER_CHARSET", "utf-8");
+  std::optional<int> code;
+  const std::string typed = "\xc0\xaf\xe0\x80\xaf\xed\xa0\x80\xff\xfe\x80on\xc3" "e"
+                            "\xe2\x99\xaa\xe2\x80\xbc\r" +
+                            ("\x1b[" + std::string(1 << 20, '1') + "~two\r") +
+                            std::string("th\x1b[1\0ree\r\x1b", 11);
+  const hostile::AnswerLayout layout = CallTyping(door, typed, code);
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(layout.whole) << layout.problem;
+  EXPECT_EQ(layout.answers, (std::vector<std::string>{"one", "two", "three"}));
+}
+
 // A caller who pauses the output and walks away ends like one who dropped: after the
 // keyboard-inactivity limit, not never.
 TEST(HostileCaller, CtrlSAndNothingMoreEndsTheCallAtTheInactivityLimit) {

@@ -30,9 +30,14 @@ int RemainingMillis(std::chrono::steady_clock::time_point deadline) {
 }
 
 // The door's environment: ours with the test's changes. A sysop console of the test run's own
-// would otherwise be drawn on by every door started here.
-std::vector<std::string> DoorEnvironment(const CallerOptions &options) {
+// would otherwise be drawn on by every door started here, and every door's control socket goes
+// into a run directory of its own unless the test names one.
+std::vector<std::string> DoorEnvironment(const CallerOptions &options, const std::string &runDir) {
   std::vector<std::pair<std::string, std::string>> changes = {{"HATCHWAY_CONSOLE", ""}};
+  const bool namesRunDir = std::any_of(options.environment.begin(), options.environment.end(),
+                                       [](const auto &change) { return change.first == "HATCHWAY_RUN_DIR"; });
+  if (!namesRunDir)
+    changes.push_back({"HATCHWAY_RUN_DIR", runDir});
   changes.insert(changes.end(), options.environment.begin(), options.environment.end());
   std::vector<std::string> env;
   for (char **entry = environ; *entry != nullptr; ++entry) {
@@ -112,7 +117,7 @@ PtyCaller::PtyCaller(const CallerOptions &options) {
   }
   std::vector<std::string> args = {options.binary.empty() ? DoorBinary() : options.binary};
   args.insert(args.end(), options.arguments.begin(), options.arguments.end());
-  std::vector<std::string> env = DoorEnvironment(options);
+  std::vector<std::string> env = DoorEnvironment(options, runDir_.Path());
   std::vector<char *> argv = Pointers(args);
   std::vector<char *> envp = Pointers(env);
   pid_ = fork();

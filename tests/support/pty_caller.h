@@ -2,6 +2,8 @@
 // output on a pseudo-terminal, as a Linux BBS runs a standard-I/O door, and the test types on
 // the other side and reads everything the door sends.
 #pragma once
+#include "support/temp_dir.h"
+
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -55,6 +57,7 @@ public:
 private:
   // Reads what is there, waiting up to the deadline for something; false at end of output.
   bool ReadSome(std::chrono::steady_clock::time_point deadline);
+  TempDir runDir_; // the door's control socket, unless the test names a run directory
   int master_ = -1;
   pid_t pid_ = -1;
   int status_ = 0;

@@ -1,0 +1,133 @@
+#include "platform/run_directory.h"
+
+#include "platform/process.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+bool IsDirectory(const std::string &path) {
+  struct stat st{};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Unsigned decimal digits only, within the type's range.
+template <class T> bool ParseNumber(const std::string &text, T &value) {
+  if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  const unsigned long long n = std::stoull(text);
+  value = static_cast<T>(n);
+  return static_cast<unsigned long long>(value) == n;
+}
+
+} // namespace
+
+std::string RunDirectoryPath() {
+  if (HasEnv("HATCHWAY_RUN_DIR") && !GetEnv("HATCHWAY_RUN_DIR").empty())
+    return GetEnv("HATCHWAY_RUN_DIR");
+  const std::string uid = std::to_string(geteuid());
+  const std::string runtime = "/run/user/" + uid;
+  if (IsDirectory(runtime))
+    return runtime + "/hatchway";
+  const std::string tmp = GetEnv("TMPDIR").empty() ? "/tmp" : GetEnv("TMPDIR");
+  return tmp + "/hatchway-" + uid;
+}
+
+bool PrepareRunDirectory(const std::string &path, std::string &why) {
+  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+    why = "cannot make " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  uid_t owner = 0;
+  if (!RunDirectoryOwner(path, owner, why))
+    return false;
+  if (owner != geteuid()) {
+    why = path + " belongs to another user";
+    return false;
+  }
+  return true;
+}
+
+bool RunDirectoryOwner(const std::string &path, uid_t &owner, std::string &why) {
+  struct stat st{};
+  if (lstat(path.c_str(), &st) != 0) {
+    why = path + ": " + std::strerror(errno);
+    return false;
+  }
+  if (S_ISLNK(st.st_mode)) {
+    why = path + " is a symbolic link";
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    why = path + " is not a directory";
+    return false;
+  }
+  owner = st.st_uid;
+  return true;
+}
+
+std::optional<uint64_t> ProcessStartTime(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  if (!in || !std::getline(in, stat))
+    return std::nullopt;
+  // The command name in parentheses may hold blanks; the fields are counted after its end.
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos)
+    return std::nullopt;
+  std::istringstream fields(stat.substr(close + 1));
+  std::string field;
+  for (int n = 3; n <= 22 && fields >> field; ++n)
+    if (n == 22) {
+      uint64_t started = 0;
+      return ParseNumber(field, started) ? std::optional<uint64_t>(started) : std::nullopt;
+    }
+  return std::nullopt;
+}
+
+std::string SocketFileName(const CallSocketName &name) {
+  return "node" + std::to_string(name.node) + "-" + std::to_string(name.pid) + "-" +
+         std::to_string(name.started) + ".sock";
+}
+
+std::string PendingSocketFileName(const CallSocketName &name) {
+  std::string file = SocketFileName(name);
+  return file.substr(0, file.size() - 5) + ".new";
+}
+
+std::optional<CallSocketName> ParseSocketFileName(const std::string &file, bool &pending) {
+  auto endsWith = [&](const std::string &end) {
+    return file.size() > end.size() && file.compare(file.size() - end.size(), end.size(), end) == 0;
+  };
+  pending = endsWith(".new");
+  if (file.rfind("node", 0) != 0 || (!pending && !endsWith(".sock")))
+    return std::nullopt;
+  const size_t endLength = pending ? 4 : 5;
+  if (file.size() < 4 + endLength)
+    return std::nullopt;
+  const std::string middle = file.substr(4, file.size() - 4 - endLength);
+  const size_t first = middle.find('-');
+  const size_t second = first == std::string::npos ? first : middle.find('-', first + 1);
+  if (second == std::string::npos)
+    return std::nullopt;
+  CallSocketName name;
+  if (!ParseNumber(middle.substr(0, first), name.node) ||
+      !ParseNumber(middle.substr(first + 1, second - first - 1), name.pid) ||
+      !ParseNumber(middle.substr(second + 1), name.started) || name.pid <= 0)
+    return std::nullopt;
+  return name;
+}
+
+bool SocketOwnerAlive(const CallSocketName &name) {
+  const std::optional<uint64_t> started = ProcessStartTime(name.pid);
+  return started && *started == name.started;
+}
+
+} // namespace platform
