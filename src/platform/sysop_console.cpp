@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include <vector>
 
@@ -74,7 +75,9 @@ int OpenOwnTerminal() {
 }
 
 // A remote call: only the terminal the setting names, and never the caller's line, whether the
-// line is the BBS's standard input and output or a serial device.
+// line is the BBS's standard input and output or a serial device. Every node may be given the
+// same terminal: the first door to take it keeps it, locked, until it ends, and the others run
+// without one, so that the sysop's keys reach the call whose screen is shown.
 int OpenNamedConsole() {
   const std::string path = GetEnv("HATCHWAY_CONSOLE");
   if (path.empty())
@@ -84,7 +87,7 @@ int OpenNamedConsole() {
   if (fd < 0)
     return -1;
   if (!isatty(fd) || IsCallerLineFd(fd) || SameFile(fd, STDIN_FILENO) ||
-      SameFile(fd, STDOUT_FILENO)) {
+      SameFile(fd, STDOUT_FILENO) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
     close(fd);
     return -1;
   }

@@ -16,6 +16,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <set>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -297,6 +298,25 @@ TEST_F(ConsoleOnPty, ATerminalSmallerThan80x25IsToldSoAndGetsThePictureOnceLarge
   resize(25, 79);
   platform::RefreshSysopConsole();
   EXPECT_NE(Drawn().find("This terminal is 79 x 25."), std::string::npos);
+}
+
+// Two nodes given the same terminal: the keys of one screen must not end up in the other call.
+TEST_F(ConsoleOnPty, ATerminalAnotherDoorHoldsIsLeftToItUntilItEnds) {
+  const int otherDoor = open(ttyname(slave_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(otherDoor, 0);
+  ASSERT_EQ(flock(otherDoor, LOCK_EX | LOCK_NB), 0);
+  EXPECT_FALSE(platform::AttachSysopConsole(false));
+  EXPECT_EQ(platform::SysopConsoleFd(), -1);
+  EXPECT_TRUE(TermiosAsFound());
+  close(otherDoor);
+
+  ASSERT_TRUE(platform::AttachSysopConsole(false));
+  const int nextDoor = open(ttyname(slave_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(nextDoor, 0);
+  EXPECT_NE(flock(nextDoor, LOCK_EX | LOCK_NB), 0);
+  platform::DetachSysopConsole();
+  EXPECT_EQ(flock(nextDoor, LOCK_EX | LOCK_NB), 0);
+  close(nextDoor);
 }
 
 TEST_F(ConsoleOnPty, NoConsoleWhereNoneMayBe) {
