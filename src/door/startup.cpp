@@ -58,12 +58,6 @@ CommandTailItems ReadCommandTail() {
   return items;
 }
 
-// MM-DD-YYYY without its separators and century.
-std::string TodayAsMmDdYy() {
-  std::string date = CurrentDateText();
-  return LeftText(date, 2) + MidText(date, 4, 2) + RightText(date, 2);
-}
-
 // The sysop trying the door at the keyboard; DropFileKind stays 0.
 void ApplyLocalDefaults() {
   DropInfo.userName = "SysOp";
