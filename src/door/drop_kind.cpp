@@ -4,7 +4,7 @@
 #include "door/hatchway.h"
 #include "door/startup_screens.h"
 #include "dropfile/drop_rules.h"
-#include "display/machine.h"
+#include "display/display.h"
 #include "door/local_screen.h"
 #include "dropfile/getsys.h"
 #include "platform/files.h"
@@ -83,7 +83,7 @@ void ReadDropFile() {
 }
 
 void CheckDropFile(std::string &path, int16_t &readerCode) {
-  if (FileCanOpen(path) == 0)
+  if (!FileOpensForReading(path))
     StopUnreadableDropFile(readerCode, "drop file " + path + " cannot be read: " +
                                            platform::WhyCannotRead(path),
                            platform::ResolveDosPath(path));

@@ -1,6 +1,6 @@
 // DoorExit: every end of a call that is not a fatal error. It never returns.
 #include "display/error_handler.h"
-#include "display/machine.h"
+#include "display/display.h"
 #include "display/serial.h"
 #include "door/exit_steps.h"
 #include "door/hatchway.h"
@@ -51,7 +51,7 @@ void ShowWriteBackError() {
   DelaySeconds(4);
 }
 
-// 6: the drop file back to the BBS, by the kind the call came with.
+// The drop file back to the BBS, by the kind the call came with.
 void WriteDropFileBack() {
   for (const WriteBackRow &row : kWriteBacks) {
     if (row.kind != DropFileKind)
@@ -67,7 +67,7 @@ int16_t LogOffExitCode() {
   return (DropFileKind == kDropCallinfo || DropFileKind == kDropUserinfo) ? 1 : 62;
 }
 
-// 3: a LOCAL run tells only the sysop, and nothing is written back.
+// A LOCAL run tells only the sysop, and nothing is written back.
 void SayReturningToDos() {
   LocalLine("");
   LocalLine("Returning you to DOS");

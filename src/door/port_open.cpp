@@ -1,7 +1,6 @@
 #include "door/port_open.h"
 
 #include "display/display.h"
-#include "display/machine.h"
 #include "display/serial.h"
 #include "door/command_tail.h"
 #include "door/hatchway.h"

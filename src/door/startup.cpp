@@ -1,6 +1,6 @@
 // DoorStart: from the command tail, the configuration file and the drop file to a filled caller
 // record, the status line on the local screen and an open, supervised line.
-#include "display/machine.h"
+#include "display/display.h"
 #include "display/serial.h"
 #include "display/status_line.h"
 #include "door/command_tail.h"
@@ -24,7 +24,7 @@
 
 namespace {
 
-// 1: DOS 3 or later.
+// DOS 3 or later.
 void CheckDosVersion() {
   int16_t major = 0, minor = 0;
   GetDosVersion(major, minor);
@@ -32,7 +32,7 @@ void CheckDosVersion() {
     ShowDosVersionFailure();
 }
 
-// 2: the clocks of the call, the input gate and the cursor.
+// The clocks of the call, the input gate and the cursor.
 void InitialiseCallState() {
   DropInfo.timeAdjust = 0;
   escapeText = "\x1b";
@@ -48,7 +48,7 @@ void InitialiseCallState() {
   cursorColumn = 1;
 }
 
-// 3: the options of the tail; its first word is the configuration path.
+// The options of the tail; its first word is the configuration path.
 CommandTailItems ReadCommandTail() {
   CommandTailItems items = ParseCommandTail(platform::CommandTail());
   if (items.irqOption == 1)
@@ -58,7 +58,7 @@ CommandTailItems ReadCommandTail() {
   return items;
 }
 
-// 4: the sysop trying the door at the keyboard; DropFileKind stays 0.
+// The sysop trying the door at the keyboard; DropFileKind stays 0.
 void ApplyLocalDefaults() {
   DropInfo.userName = "SysOp";
   DropInfo.firstName = "SysOp";
@@ -77,7 +77,7 @@ void ApplyLocalDefaults() {
   DropInfo.lockedRate = "LOCAL";
 }
 
-// 5 to 8: the configuration file, then the drop file it names. The file stays open.
+// The configuration file, then the drop file it names. The file stays open.
 void ReadConfiguration(const std::string &configPath) {
   if (configPath.empty())
     ShowMissingConfigPath();
@@ -90,29 +90,29 @@ void ReadConfiguration(const std::string &configPath) {
   }
 }
 
-// 9: the first word of a name with a blank, when the drop file gave no first name.
+// The first word of a name with a blank, when the drop file gave no first name.
 void CompleteFirstName() {
   size_t blank = DropInfo.userName.find(' ');
   if (DropInfo.firstName.empty() && blank != std::string::npos)
     DropInfo.firstName = DropInfo.userName.substr(0, blank);
 }
 
-// 11: the status line, and the framework's cursor where the local cursor stands after it.
+// The status line, and the framework's cursor where the local cursor stands after it.
 void ShowStatusLine() {
   DrawStatusLine();
   cursorRow = static_cast<int16_t>(platform::Video().CursorRow());
   cursorColumn = static_cast<int16_t>(platform::Video().CursorColumn());
 }
 
-// Before step 1, so that every start-up failure screen reaches the sysop: a LOCAL run's own
+// Before the DOS-version test, so that every start-up failure screen reaches the sysop: a LOCAL run's own
 // terminal, or the console a call from the BBS names. Nothing is drawn on it before it has been
 // compared with the caller's line, once that is open; it is let go if it is the line.
 void AttachConsoleOfThisRun() {
   platform::AttachSysopConsole(ParseCommandTail(platform::CommandTail()).localRun == 1);
 }
 
-// 13 and 14: the line, watched for its carrier from now on, in the caller's character set
-// before anything is sent on it.
+// The line, watched for its carrier from now on, in the caller's character set before
+// anything is sent on it.
 void OpenSupervisedLine() {
   OpenCallerPort();
   SerialBindCarrierLoss(CarrierLost);
@@ -138,7 +138,7 @@ CommandTailItems ReadCallSources() {
 
 void CompleteCallerRecord() {
   CompleteFirstName();
-  DropInfo.localMode = DropInfo.baudRate == "LOCAL" ? 1 : 0; // 10
+  DropInfo.localMode = DropInfo.baudRate == "LOCAL" ? 1 : 0;
 }
 
 void DoorStart() {

@@ -2,7 +2,7 @@
 #include "exit_support.h"
 #include "startup_support.h"
 
-#include "display/machine.h"
+#include "display/display.h"
 #include "display/serial.h"
 #include "door/exit_steps.h"
 #include "door/hatchway.h"

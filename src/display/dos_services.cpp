@@ -1,4 +1,6 @@
-#include "display/machine.h"
+// The services DOS gave a door: pauses counted in timer ticks, the two file tests, the keyboard
+// flush, the DOS version and the exit code.
+#include "display/dos_version.h"
 
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -52,19 +54,19 @@ void DelaySeconds(int16_t seconds) { Pause(seconds, nullptr); }
 
 void DelaySecondsOrKey(int16_t seconds) { Pause(seconds, &platform::Keyboard()); }
 
-int16_t FileExists(const std::string &name) {
-  std::string plain = UpToNul(name);
-  if (plain.empty())
-    return -1;
-  return platform::PathExists(plain) ? 0 : -1;
+bool FileIsPresent(const std::string &name) {
+  const std::string plain = UpToNul(name);
+  return !plain.empty() && platform::PathExists(plain);
 }
 
-int16_t FileCanOpen(const std::string &name) {
-  std::string plain = UpToNul(name);
-  if (plain.empty())
-    return 0;
-  return platform::CanOpenForReading(plain) ? -1 : 0;
+bool FileOpensForReading(const std::string &name) {
+  const std::string plain = UpToNul(name);
+  return !plain.empty() && platform::CanOpenForReading(plain);
 }
+
+int16_t FileExists(const std::string &name) { return FileIsPresent(name) ? 0 : -1; }
+
+int16_t FileCanOpen(const std::string &name) { return FileOpensForReading(name) ? -1 : 0; }
 
 void FlushDosKeyboard() { platform::Keyboard().Flush(); }
 

@@ -1,6 +1,7 @@
-// The machine services that work on the local screen.
+// The services the BIOS and the text screen gave a door: big letters from the ROM font, the local
+// backspace, colour attributes and the copy of the screen.
 #include "display/big_font.h"
-#include "display/machine.h"
+#include "display/display.h"
 
 #include "platform/video_memory.h"
 
