@@ -43,8 +43,12 @@ void Connect(int &caller, int &bbs) {
   dup2(line, 0);
   dup2(line, 1);
   dup2(errors, 2);
-  if (how == HandOver::Descriptor)
-    dup2(bbs, TelnetCaller::kBbsFd); // not close-on-exec: the door inherits it
+  // Not close-on-exec: the door inherits it. Where the accepted socket already has that number
+  // (the test's own open descriptors decide), dup2 would do nothing and leave the flag on.
+  if (how == HandOver::Descriptor && bbs == TelnetCaller::kBbsFd)
+    fcntl(bbs, F_SETFD, 0);
+  else if (how == HandOver::Descriptor)
+    dup2(bbs, TelnetCaller::kBbsFd);
   execve(argv[0], argv, envp);
   _exit(127);
 }
