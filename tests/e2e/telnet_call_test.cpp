@@ -48,7 +48,8 @@ protected:
   }
   size_t Through(TelnetCaller &caller, const std::string &text, size_t from) {
     const size_t at = caller.After(text, from);
-    EXPECT_NE(at, std::string::npos) << "never arrived: " << text;
+    EXPECT_NE(at, std::string::npos) << "never arrived: " << text << "; the door said: "
+                                     << door.Read("stderr.txt");
     return at == std::string::npos ? caller.Output().size() : at;
   }
   size_t PastIntro(TelnetCaller &caller) {
