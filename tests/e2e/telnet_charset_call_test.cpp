@@ -4,6 +4,7 @@
 // sequence, are taken out before the character is put together. With "auto", the terminal's
 // answer to the probe comes through the telnet decoder too.
 #include "support/survey_door.h"
+#include "support/utf8_check.h"
 #include "support/telnet_caller.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@ namespace {
 using testsupport::HandOver;
 using testsupport::JoinLines;
 using testsupport::SurveyDoor;
+using testsupport::ValidUtf8;
 using testsupport::TelnetCaller;
 
 const std::string IAC = "\xff";
@@ -24,20 +26,6 @@ const std::string kArtCp437 = "\xc9\xcd\xbb \xb1 caf\xff.";
 const std::string kArtUtf8 = "\u2554\u2550\u2557 \u2592 caf\u00a0.";
 const std::string kProbe = "\r\xE2\x94\x80\x1B[6n";
 const std::string kQuestion = "What do you play?";
-
-bool ValidUtf8(const std::string &bytes) {
-  for (size_t i = 0; i < bytes.size();) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    if ((lead >= 0x80 && (lead < 0xC2 || lead > 0xF4)) || i + length > bytes.size())
-      return false;
-    for (size_t k = 1; k < length; ++k)
-      if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
-        return false;
-    i += length;
-  }
-  return true;
-}
 
 class TelnetCharsetCall : public ::testing::TestWithParam<const char *> {
 protected:
