@@ -4,8 +4,8 @@
 #include "display/status_cells.h"
 #include "dropfile/clock_text.h"
 #include "dropfile/drop_info.h"
-#include "dropfile/drop_rules.h"
 #include "dropfile/getsys.h"
+#include "platform/text.h"
 #include "state/state.h"
 
 #include <algorithm>

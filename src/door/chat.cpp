@@ -8,6 +8,7 @@
 #include "dropfile/drop_info.h"
 #include "dropfile/drop_rules.h"
 #include "platform/console_device.h"
+#include "platform/text.h"
 #include "platform/video_memory.h"
 #include "state/state.h"
 

@@ -6,12 +6,12 @@
 #include "door/hatchway.h"
 #include "door/local_screen.h"
 #include "dropfile/drop_info.h"
-#include "dropfile/drop_rules.h"
 #include "dropfile/getsys.h"
 #include "dropfile/putsys.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
+#include "platform/text.h"
 #include "state/state.h"
 
 #include <array>

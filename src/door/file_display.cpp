@@ -4,7 +4,6 @@
 #include "door/key_intake.h"
 #include "door/screen_file.h"
 #include "door/supervision.h"
-#include "dropfile/drop_rules.h"
 #include "display/display.h"
 #include "display/local_copy.h"
 #include "display/serial.h"
@@ -12,6 +11,7 @@
 #include "platform/console_device.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
+#include "platform/text.h"
 #include "platform/video_memory.h"
 #include "state/state.h"
 

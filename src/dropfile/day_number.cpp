@@ -1,7 +1,7 @@
 #include "dropfile/day_number.h"
 
 #include "dropfile/clock_text.h"
-#include "dropfile/drop_rules.h"
+#include "platform/text.h"
 
 #include <string>
 

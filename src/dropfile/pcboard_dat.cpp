@@ -1,9 +1,9 @@
 // PCBOARD.DAT: the BBS's main configuration, 119 text lines; the door takes the user file, the
 // caller log, the sysop flag rule and record locking from it.
-#include "dropfile/drop_rules.h"
 #include "dropfile/getsys.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/text.h"
 #include "state/state.h"
 
 #include <algorithm>

@@ -6,6 +6,7 @@
 #include "dropfile/putsys.h"
 #include "dropfile/record_io.h"
 #include "platform/process.h"
+#include "platform/text.h"
 #include "state/state.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include "dropfile/getsys.h"
 #include "dropfile/line_file.h"
 #include "dropfile/putsys.h"
+#include "platform/text.h"
 #include "state/state.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "dropfile/pcboard.h"
 #include "dropfile/putsys.h"
 #include "dropfile/record_io.h"
+#include "platform/text.h"
 #include "state/state.h"
 
 namespace {
