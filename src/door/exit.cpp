@@ -73,7 +73,7 @@ void SayReturningToDos() {
   LocalLine("Returning you to DOS");
 }
 
-// 4 and 5, with the line's events taken between the steps.
+// The goodbye of "Y" and the hang-up of "G", the line's events taken before, between and after.
 void SayGoodbyeByMode(const std::string &mode) {
   TakeLineEvents();
   if (mode == "Y")
