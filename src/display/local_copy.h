@@ -1,6 +1,6 @@
 // The local copy of output on the sysop's screen: written through the console device into
-// VideoMemory, always inside the text area (rows 1 to 23), so that nothing but the status line
-// touches rows 24 and 25.
+// VideoMemory, inside the text area (rows 1 to 23), so that only the status line and the whole
+// screen the sysop's pictures take (sysop_screen.h) touch rows 24 and 25.
 #pragma once
 #include <cstdint>
 #include <string>
