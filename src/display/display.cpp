@@ -10,6 +10,7 @@
 #include "state/state.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace {
 
@@ -38,15 +39,26 @@ void CentreOnLine(const std::string &plain) {
   cursorColumn = static_cast<int16_t>(pad > 1 ? pad / 2 : 1);
 }
 
-// Positioning and colour only for an ANSI caller.
-std::string OutputString(const std::string &coloured, const std::string &plain) {
-  if (DropInfo.ansiTerminal != -1)
-    return plain;
-  std::string output = "\x1b[" + std::to_string(cursorRow) + ';' + std::to_string(cursorColumn) +
-                       'f';
+void AppendNumber(std::string &to, int value) {
+  char digits[12];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  to.append(digits, end);
+}
+
+// Positioning and colour only for an ANSI caller. Built into `output`, whose room is kept from
+// call to call by the caller: an echo is one of these per key.
+void BuildOutput(const std::string &coloured, const std::string &plain, std::string &output) {
+  if (DropInfo.ansiTerminal != -1) {
+    output = plain;
+    return;
+  }
+  output.assign("\x1b[");
+  AppendNumber(output, cursorRow);
+  output += ';';
+  AppendNumber(output, cursorColumn);
+  output += 'f';
   output += DropInfo.graphicsMode == -1 ? coloured : plain;
   output += "\x1b[0m";
-  return output;
 }
 
 // The text of a caller without ANSI carries no colour; the local copy shows it in the
@@ -99,14 +111,20 @@ void DoorPrint(std::string &text, int16_t foreColour, int16_t backColour, int16_
   cursorColumn = std::clamp<int16_t>(cursorColumn, 1, kLastColumn);
   if (centre == 1)
     CentreOnLine(plain);
-  std::string output = OutputString(coloured, plain);
-  if (DropInfo.localDisplay == -1)
-    WriteLocalCopy(output);
+  // Used only up to the local copy below: nothing this routine calls prints.
+  static std::string output;
+  BuildOutput(coloured, plain, output);
+  // The caller is not kept waiting for the local copy; nothing reads the local screen before
+  // this routine returns, but for a console drawing while the send waits, and that shows the
+  // screen as it was before this text.
   if (DropInfo.localMode == 0) {
     if (beep != 0)
-      output += kBell;
-    SerialSend(output);
+      SerialSend(output + kBell);
+    else
+      SerialSend(output);
   }
+  if (DropInfo.localDisplay == -1)
+    WriteLocalCopy(output);
   const size_t advanced = static_cast<size_t>(cursorColumn) + plain.size();
   cursorColumn = static_cast<int16_t>(std::min<size_t>(advanced, kLastColumn));
   if (newLine != 0)

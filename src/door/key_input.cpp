@@ -11,9 +11,9 @@
 #include "state/state.h"
 
 void KeyCode(std::string &key) {
-  std::string padded = key + std::string(2, '\0');
-  auto low = static_cast<uint8_t>(padded[0]);
-  auto high = static_cast<uint8_t>(padded[1]);
+  // The first two bytes, a missing one read as NUL.
+  const uint8_t low = key.empty() ? 0 : static_cast<uint8_t>(key[0]);
+  const uint8_t high = key.size() < 2 ? 0 : static_cast<uint8_t>(key[1]);
   lastKeyCode = static_cast<int16_t>(static_cast<uint16_t>(low | high << 8));
 }
 

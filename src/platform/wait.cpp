@@ -68,45 +68,72 @@ bool AnyReady(WaitSource *only) {
   return false;
 }
 
+// The descriptors of one poll and their owners (nullptr: the wake pipe). The few a call has are
+// kept in place, so that a wait allocates nothing; a longer list moves to the heap.
+class PollSet {
+public:
+  void Add(pollfd fd, WaitSource *owner) {
+    if (count_ == kInPlace) {
+      heapFds_.assign(fds_, fds_ + count_);
+      heapOwners_.assign(owners_, owners_ + count_);
+    }
+    if (count_ < kInPlace) {
+      fds_[count_] = fd;
+      owners_[count_] = owner;
+    } else {
+      heapFds_.push_back(fd);
+      heapOwners_.push_back(owner);
+    }
+    ++count_;
+  }
+  size_t Size() const { return count_; }
+  pollfd *Fds() { return count_ <= kInPlace ? fds_ : heapFds_.data(); }
+  WaitSource *Owner(size_t i) const { return count_ <= kInPlace ? owners_[i] : heapOwners_[i]; }
+
+private:
+  static constexpr size_t kInPlace = 8;
+  size_t count_ = 0;
+  pollfd fds_[kInPlace];
+  WaitSource *owners_[kInPlace];
+  std::vector<pollfd> heapFds_;
+  std::vector<WaitSource *> heapOwners_;
+};
+
 // One poll over the sources (or just `only`); returns true when something became readable.
 bool PollOnce(int64_t deadline, WaitSource *only) {
   // First: the hook may bring in a source (the console's keys, at its first draw).
   BeforeBlock(deadline);
-  std::vector<pollfd> fds;
-  std::vector<WaitSource *> owners;
-  auto add = [&](WaitSource *s) {
+  PollSet set;
+  auto add = [&set](WaitSource *s) {
     int fd = s->WaitFd();
-    if (fd >= 0) {
-      fds.push_back({fd, s->WaitEvents(), 0});
-      owners.push_back(s);
-    }
+    if (fd >= 0)
+      set.Add({fd, s->WaitEvents(), 0}, s);
   };
   if (only)
     add(only);
   else
     for (WaitSource *s : Sources())
       add(s);
-  if (wakePipe[0] >= 0) {
-    fds.push_back({wakePipe[0], POLLIN, 0});
-    owners.push_back(nullptr);
-  }
+  if (wakePipe[0] >= 0)
+    set.Add({wakePipe[0], POLLIN, 0}, nullptr);
   Clock &clock = CurrentClock();
   int timeout = clock.IsFake() ? 0 : TimeoutMillis(deadline);
   if (!clock.IsFake())
     ++wakeups;
-  int n = poll(fds.data(), fds.size(), timeout);
+  pollfd *fds = set.Fds();
+  int n = poll(fds, set.Size(), timeout);
   if (n < 0)
     return errno == EINTR;
-  for (size_t i = 0; i < fds.size(); ++i)
-    if (owners[i])
-      owners[i]->OnPolled(fds[i].revents);
+  for (size_t i = 0; i < set.Size(); ++i)
+    if (set.Owner(i))
+      set.Owner(i)->OnPolled(fds[i].revents);
   bool any = false;
-  for (size_t i = 0; i < fds.size(); ++i) {
+  for (size_t i = 0; i < set.Size(); ++i) {
     if (fds[i].revents == 0)
       continue;
     any = true;
-    if (owners[i])
-      owners[i]->OnReadable(fds[i].revents);
+    if (set.Owner(i))
+      set.Owner(i)->OnReadable(fds[i].revents);
     else
       DrainWakePipe();
   }

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <poll.h>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -77,6 +81,51 @@ TEST(Wait, ASourceTheHookBringsInIsPolledByThatWait) {
   platform::SetClock(nullptr);
   close(hookPipe[0]);
   close(hookPipe[1]);
+}
+
+// Many sources at once (more than a call usually has): whichever of them has input, that one is
+// told and the wait ends; every source hears what the poll found on its own descriptor.
+class CountingPipe final : public platform::WaitSource {
+public:
+  CountingPipe() { EXPECT_EQ(pipe(fds_), 0); }
+  ~CountingPipe() override {
+    close(fds_[0]);
+    close(fds_[1]);
+  }
+  int WaitFd() const override { return fds_[0]; }
+  void OnPolled(short revents) override { polled.push_back(revents); }
+  void OnReadable(short) override { ++readable; }
+  void Feed() { EXPECT_EQ(write(fds_[1], "k", 1), 1); }
+  std::vector<short> polled;
+  int readable = 0;
+
+private:
+  int fds_[2];
+};
+
+TEST(Wait, AnyOfManySourcesEndsTheWaitAndOnlyItIsRead) {
+  constexpr int kSources = 20;
+  for (int ready : {0, 7, 8, 9, kSources - 1}) {
+    SCOPED_TRACE("ready source " + std::to_string(ready));
+    std::vector<std::unique_ptr<CountingPipe>> sources;
+    for (int i = 0; i < kSources; ++i) {
+      sources.push_back(std::make_unique<CountingPipe>());
+      platform::AddWaitSource(sources.back().get());
+    }
+    sources[ready]->Feed();
+    platform::FakeClock clock;
+    platform::SetClock(&clock);
+    const int64_t start = clock.MonotonicMicros();
+    platform::WaitForInput(start + 60'000'000);
+    EXPECT_EQ(clock.MonotonicMicros(), start) << "no sleep to the deadline";
+    for (int i = 0; i < kSources; ++i) {
+      EXPECT_EQ(sources[i]->readable, i == ready ? 1 : 0) << "source " << i;
+      EXPECT_EQ(sources[i]->polled, std::vector<short>{short(i == ready ? POLLIN : 0)})
+          << "source " << i;
+      platform::RemoveWaitSource(sources[i].get());
+    }
+    platform::SetClock(nullptr);
+  }
 }
 
 } // namespace
