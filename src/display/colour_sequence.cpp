@@ -20,8 +20,13 @@ constexpr int16_t kBrightWhite = 15;
 
 } // namespace
 
-void BuildColourSequence(int16_t foreground, int16_t background, std::string &firstHalf,
-                         std::string &secondHalf) {
+namespace {
+
+struct Halves {
+  std::string_view fore, back; // the first half without its ESC, the second half
+};
+
+Halves HalvesOf(int16_t foreground, int16_t background) {
   // A caller who wants no colour gets bright white on black, whatever was asked.
   if (DropInfo.graphicsMode == 0) {
     foreground = kBrightWhite;
@@ -29,15 +34,27 @@ void BuildColourSequence(int16_t foreground, int16_t background, std::string &fi
   }
   const bool foreKnown = foreground >= 0 && foreground < 16;
   const bool backKnown = background >= 0 && background < 8;
-  firstHalf.assign(1, kEsc);
-  firstHalf += kForegroundHalf[foreKnown ? foreground : kBrightWhite];
-  secondHalf = kBackgroundHalf[backKnown ? background : 0];
+  return {kForegroundHalf[foreKnown ? foreground : kBrightWhite],
+          kBackgroundHalf[backKnown ? background : 0]};
 }
 
+} // namespace
+
+void BuildColourSequence(int16_t foreground, int16_t background, std::string &firstHalf,
+                         std::string &secondHalf) {
+  const Halves halves = HalvesOf(foreground, background);
+  firstHalf.assign(1, kEsc);
+  firstHalf += halves.fore;
+  secondHalf = halves.back;
+}
+
+// Every echo takes one: made in one piece rather than from two strings.
 std::string ColourSequence(int16_t foreground, int16_t background) {
-  std::string first, second;
-  BuildColourSequence(foreground, background, first, second);
-  return first + second;
+  const Halves halves = HalvesOf(foreground, background);
+  std::string sequence(1 + halves.fore.size() + halves.back.size(), kEsc);
+  halves.fore.copy(&sequence[1], halves.fore.size());
+  halves.back.copy(&sequence[1 + halves.fore.size()], halves.back.size());
+  return sequence;
 }
 
 std::string BlinkingColourSequence(int16_t foreground, int16_t background, int16_t blink) {

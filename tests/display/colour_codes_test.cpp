@@ -7,6 +7,7 @@
 
 namespace {
 
+// Each case is checked in both forms: the two halves and the joined sequence.
 class ColourSequenceTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -18,6 +19,7 @@ protected:
     BuildColourSequence(fore, back, first, second);
     EXPECT_EQ(first.size(), 7u);
     EXPECT_EQ(second.size(), 3u);
+    EXPECT_EQ(ColourSequence(fore, back), first + second) << "the joined form";
     return first + second;
   }
 };
