@@ -86,6 +86,8 @@ public:
   std::string path;
   std::vector<std::unique_ptr<PendingConnection>> pending;
   int WaitFd() const override { return fd; }
+  // Closed only by CloseControlSocket, which takes it out of the wait first.
+  bool KeepsItsDescriptor() const override { return true; }
   void OnReadable(short revents) override;
   void Serve();
 };

@@ -12,6 +12,8 @@ public:
   int WaitFd() const override;
   short WaitEvents() const override;
   void OnPolled(short revents) override;
+  // Its descriptors are closed only when the line is released, out of the wait.
+  bool KeepsItsDescriptor() const override { return true; }
 
 protected:
   // waitSeesHangUp: a hang-up of the output shows on the input too (one file, or one socket), so

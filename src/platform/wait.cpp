@@ -1,6 +1,7 @@
 #include "platform/wait.h"
 
 #include "platform/clock.h"
+#include "platform/wait_set.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -68,46 +69,16 @@ bool AnyReady(WaitSource *only) {
   return false;
 }
 
-// The descriptors of one poll and their owners (nullptr: the wake pipe). The few a call has are
-// kept in place, so that a wait allocates nothing; a longer list moves to the heap.
-class PollSet {
-public:
-  void Add(pollfd fd, WaitSource *owner) {
-    if (count_ == kInPlace) {
-      heapFds_.assign(fds_, fds_ + count_);
-      heapOwners_.assign(owners_, owners_ + count_);
-    }
-    if (count_ < kInPlace) {
-      fds_[count_] = fd;
-      owners_[count_] = owner;
-    } else {
-      heapFds_.push_back(fd);
-      heapOwners_.push_back(owner);
-    }
-    ++count_;
-  }
-  size_t Size() const { return count_; }
-  pollfd *Fds() { return count_ <= kInPlace ? fds_ : heapFds_.data(); }
-  WaitSource *Owner(size_t i) const { return count_ <= kInPlace ? owners_[i] : heapOwners_[i]; }
-
-private:
-  static constexpr size_t kInPlace = 8;
-  size_t count_ = 0;
-  pollfd fds_[kInPlace];
-  WaitSource *owners_[kInPlace];
-  std::vector<pollfd> heapFds_;
-  std::vector<WaitSource *> heapOwners_;
-};
-
 // One poll over the sources (or just `only`); returns true when something became readable.
 bool PollOnce(int64_t deadline, WaitSource *only) {
   // First: the hook may bring in a source (the console's keys, at its first draw).
   BeforeBlock(deadline);
-  PollSet set;
-  auto add = [&set](WaitSource *s) {
+  WaitSet set;
+  // Only a wait over every source keeps descriptors registered: one on a single source is rare.
+  auto add = [&set, only](WaitSource *s) {
     int fd = s->WaitFd();
     if (fd >= 0)
-      set.Add({fd, s->WaitEvents(), 0}, s);
+      set.Add(fd, s->WaitEvents(), s, !only && s->KeepsItsDescriptor());
   };
   if (only)
     add(only);
@@ -115,25 +86,24 @@ bool PollOnce(int64_t deadline, WaitSource *only) {
     for (WaitSource *s : Sources())
       add(s);
   if (wakePipe[0] >= 0)
-    set.Add({wakePipe[0], POLLIN, 0}, nullptr);
+    set.Add(wakePipe[0], POLLIN, nullptr, !only);
   Clock &clock = CurrentClock();
   int timeout = clock.IsFake() ? 0 : TimeoutMillis(deadline);
   if (!clock.IsFake())
     ++wakeups;
-  pollfd *fds = set.Fds();
-  int n = poll(fds, set.Size(), timeout);
+  int n = set.Wait(timeout);
   if (n < 0)
     return errno == EINTR;
   for (size_t i = 0; i < set.Size(); ++i)
     if (set.Owner(i))
-      set.Owner(i)->OnPolled(fds[i].revents);
+      set.Owner(i)->OnPolled(set.Revents(i));
   bool any = false;
   for (size_t i = 0; i < set.Size(); ++i) {
-    if (fds[i].revents == 0)
+    if (set.Revents(i) == 0)
       continue;
     any = true;
     if (set.Owner(i))
-      set.Owner(i)->OnReadable(fds[i].revents);
+      set.Owner(i)->OnReadable(set.Revents(i));
     else
       DrainWakePipe();
   }
@@ -144,13 +114,19 @@ bool PollOnce(int64_t deadline, WaitSource *only) {
 
 void AddWaitSource(WaitSource *source) {
   auto &s = Sources();
-  if (std::find(s.begin(), s.end(), source) == s.end())
-    s.push_back(source);
+  if (std::find(s.begin(), s.end(), source) != s.end())
+    return;
+  s.push_back(source);
+  WaitSourcesChanged();
 }
 
 void RemoveWaitSource(WaitSource *source) {
   auto &s = Sources();
-  s.erase(std::remove(s.begin(), s.end(), source), s.end());
+  const auto gone = std::remove(s.begin(), s.end(), source);
+  if (gone == s.end())
+    return;
+  s.erase(gone, s.end());
+  WaitSourcesChanged();
 }
 
 void WaitForInput(int64_t deadline) {

@@ -27,6 +27,9 @@ public:
   // After every poll of a wait that covered WaitFd(), what it found there (0: nothing), before
   // any OnReadable.
   virtual void OnPolled(short /*revents*/) {}
+  // True when the descriptor WaitFd() names is not closed while this source is added (it is
+  // removed first): the wait may keep it registered with the kernel from one wait to the next.
+  virtual bool KeepsItsDescriptor() const { return false; }
 };
 
 void AddWaitSource(WaitSource *source);

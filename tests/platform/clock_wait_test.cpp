@@ -87,12 +87,13 @@ TEST(Wait, ASourceTheHookBringsInIsPolledByThatWait) {
 // told and the wait ends; every source hears what the poll found on its own descriptor.
 class CountingPipe final : public platform::WaitSource {
 public:
-  CountingPipe() { EXPECT_EQ(pipe(fds_), 0); }
+  explicit CountingPipe(bool kept = false) : kept_(kept) { EXPECT_EQ(pipe(fds_), 0); }
   ~CountingPipe() override {
     close(fds_[0]);
     close(fds_[1]);
   }
   int WaitFd() const override { return fds_[0]; }
+  bool KeepsItsDescriptor() const override { return kept_; }
   void OnPolled(short revents) override { polled.push_back(revents); }
   void OnReadable(short) override { ++readable; }
   void Feed() { EXPECT_EQ(write(fds_[1], "k", 1), 1); }
@@ -100,16 +101,18 @@ public:
   int readable = 0;
 
 private:
+  bool kept_;
   int fds_[2];
 };
 
 TEST(Wait, AnyOfManySourcesEndsTheWaitAndOnlyItIsRead) {
   constexpr int kSources = 20;
-  for (int ready : {0, 7, 8, 9, kSources - 1}) {
-    SCOPED_TRACE("ready source " + std::to_string(ready));
+  for (int ready : {0, 7, 8, 9, kSources - 1})
+    for (bool kept : {false, true}) {
+    SCOPED_TRACE("ready source " + std::to_string(ready) + (kept ? ", every other kept" : ""));
     std::vector<std::unique_ptr<CountingPipe>> sources;
     for (int i = 0; i < kSources; ++i) {
-      sources.push_back(std::make_unique<CountingPipe>());
+      sources.push_back(std::make_unique<CountingPipe>(kept && i % 2 == 0));
       platform::AddWaitSource(sources.back().get());
     }
     sources[ready]->Feed();
@@ -126,6 +129,52 @@ TEST(Wait, AnyOfManySourcesEndsTheWaitAndOnlyItIsRead) {
     }
     platform::SetClock(nullptr);
   }
+}
+
+// One wait on a kept source, so that its descriptor is registered with the kernel.
+void WaitOnce(platform::WaitSource &source) {
+  platform::FakeClock clock;
+  platform::SetClock(&clock);
+  platform::AddWaitSource(&source);
+  platform::WaitForInput(clock.MonotonicMicros() + 1'000'000);
+  platform::RemoveWaitSource(&source);
+  platform::SetClock(nullptr);
+}
+
+// A kept source gone, its descriptor closed and the number taken by the next one: the wait
+// watches the new file, not the registration of the old.
+TEST(Wait, AKeptDescriptorNumberTakenByANewSourceIsWatchedAfresh) {
+  int number = -1;
+  {
+    CountingPipe first(true);
+    number = first.WaitFd();
+    WaitOnce(first);
+  }
+  CountingPipe second(true);
+  ASSERT_EQ(second.WaitFd(), number) << "the lowest free number comes back";
+  second.Feed();
+  WaitOnce(second);
+  EXPECT_EQ(second.readable, 1);
+}
+
+// A descriptor the kernel cannot keep registered (a regular file) is polled as before: poll()
+// finds it readable at once.
+TEST(Wait, AKeptRegularFileIsStillPolled) {
+  class FileSource final : public platform::WaitSource {
+  public:
+    int fd = -1;
+    int readable = 0;
+    int WaitFd() const override { return fd; }
+    bool KeepsItsDescriptor() const override { return true; }
+    void OnReadable(short) override { ++readable; }
+  } file;
+  char path[] = "/tmp/askwell-wait-XXXXXX";
+  file.fd = mkstemp(path);
+  ASSERT_GE(file.fd, 0);
+  unlink(path);
+  WaitOnce(file);
+  EXPECT_EQ(file.readable, 1);
+  close(file.fd);
 }
 
 } // namespace
