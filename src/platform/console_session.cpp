@@ -24,6 +24,11 @@ bool ConsoleSession::Start() {
 void ConsoleSession::Draw(const VideoMemory &video) {
   if (!Started() || suspended_)
     return;
+  const bool behind = terminal_.Dropped();
+  if (!terminal_.TakesBytes())
+    return; // nothing is drawn for a terminal that takes nothing; the model stays exact
+  if (behind)
+    drawing_.Invalidate(); // part of a frame was dropped: what the terminal shows is unknown
   if (terminal_.FollowSize())
     drawing_.Invalidate();
   drawing_.Draw(video);
@@ -61,6 +66,8 @@ void ConsoleSession::Resume() {
   keyboard_.SetPaused(false);
   drawing_.Invalidate();
 }
+
+bool ConsoleSession::Dead() const { return Started() && terminal_.StuckFor(kDeadAfter); }
 
 void ConsoleSession::Beep() { terminal_.Beep(); }
 

@@ -7,6 +7,7 @@
 #include "platform/console_terminal.h"
 #include "platform/video_memory.h"
 
+#include <chrono>
 #include <string>
 
 namespace platform {
@@ -35,6 +36,10 @@ public:
   void Resume();  // the door's modes again, everything redrawn at the next Draw
   void Beep();
   bool Suspended() const { return suspended_; }
+  // A terminal that has taken nothing for this long while output waited is read by nobody (a
+  // client stopped, a sysop's link gone dead): the console is detached.
+  static constexpr std::chrono::seconds kDeadAfter{10};
+  bool Dead() const;
   bool WaitingForSize() const { return Started() && drawing_.WaitingForSize(); }
 
   int Fd() const { return fd_; }

@@ -80,6 +80,38 @@ void WriteAll(int fd, const std::string &bytes) {
   fcntl(fd, F_SETFL, flags);
 }
 
+// A write that takes what the terminal has room for now and no more; once a write falls short,
+// the rest of the frame is dropped. It always reports everything written, so that the stream
+// never enters an error state that would stop the frames after.
+ssize_t WriteWithoutWaiting(void *cookie, const char *data, size_t size) {
+  auto &sink = *static_cast<ConsoleTerminal::Sink *>(cookie);
+  if (sink.dropping)
+    return static_cast<ssize_t>(size);
+  const int flags = fcntl(sink.fd, F_GETFL);
+  fcntl(sink.fd, F_SETFL, flags | O_NONBLOCK);
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = write(sink.fd, data + done, size - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      sink.lastTaken = std::chrono::steady_clock::now();
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      sink.dropping = true;
+      break;
+    }
+  }
+  fcntl(sink.fd, F_SETFL, flags);
+  return static_cast<ssize_t>(size);
+}
+
+FILE *StreamWithoutWaiting(ConsoleTerminal::Sink &sink) {
+  cookie_io_functions_t functions{};
+  functions.write = WriteWithoutWaiting;
+  return fopencookie(&sink, "w", functions);
+}
+
 FILE *StreamOn(int fd, const char *mode) {
   const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 3);
   if (copy < 0)
@@ -117,7 +149,8 @@ bool ConsoleTerminal::Open(int fd, const std::string &termType) {
   const char *locale = std::setlocale(LC_CTYPE, nullptr);
   foundLocale_ = locale ? locale : "C";
   UseUtf8Locale();
-  out_ = StreamOn(fd, "w");
+  sink_ = Sink{fd, false, std::chrono::steady_clock::now()};
+  out_ = StreamWithoutWaiting(sink_);
   in_ = StreamOn(fd, "r");
   emergency = Emergency{fd, found, {}, 0};
   // Before the curses screen exists, so that curses finds the signals taken and adds no
@@ -163,6 +196,22 @@ void ConsoleTerminal::Close(const std::string &afterScreen) {
     std::setlocale(LC_CTYPE, foundLocale_.c_str());
   foundLocale_.clear();
   fd_ = -1;
+  sink_ = Sink{};
+}
+
+bool ConsoleTerminal::TakesBytes() {
+  if (!sink_.dropping)
+    return true;
+  pollfd p{sink_.fd, POLLOUT, 0};
+  if (poll(&p, 1, 0) != 1 || (p.revents & POLLOUT) == 0)
+    return false;
+  sink_.dropping = false;
+  sink_.lastTaken = std::chrono::steady_clock::now();
+  return true;
+}
+
+bool ConsoleTerminal::StuckFor(std::chrono::steady_clock::duration bound) const {
+  return sink_.dropping && std::chrono::steady_clock::now() - sink_.lastTaken > bound;
 }
 
 // The shell gets a cleared screen, not whatever the terminal showed before the door started.

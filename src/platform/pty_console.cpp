@@ -59,6 +59,7 @@ public:
   void TakenOver() override { SendControl(connection_, {"taken"}); }
   void GivenBack() override { SendControl(connection_, {"back"}); }
   void CallEnded() override;
+  void GaveUp() override { Close(); } // the client, when it wakes, finds the connection closed
   bool RunShellElsewhere() override;
 
 private:

@@ -190,6 +190,17 @@ void GiveBackToEarlier() {
   }
 }
 
+// A console that takes nothing is let go, so that the call never waits for it; the one before it
+// gets the call back.
+void LetGoDeadConsole() {
+  SysopConsole &console = TheConsole();
+  ConsoleHolder *const holder = console.holder;
+  LetGo(false);
+  if (holder != nullptr)
+    holder->GaveUp();
+  GiveBackToEarlier();
+}
+
 } // namespace
 
 bool AttachSysopConsole(bool localRun) {
@@ -287,8 +298,11 @@ void EndSysopConsole() {
 bool SysopConsoleAttached() { return TheConsole().session.Taken(); }
 
 void RefreshSysopConsole() {
-  if (ReadyToDraw())
-    TheConsole().session.Draw(Video());
+  if (!ReadyToDraw())
+    return;
+  TheConsole().session.Draw(Video());
+  if (TheConsole().session.Dead())
+    LetGoDeadConsole();
 }
 
 int SysopConsoleFd() { return TheConsole().session.Fd(); }
