@@ -22,13 +22,15 @@ build-asan: deps
 run: build
 	@cd examples && ../build/askwell LOCAL
 
-# Every test, first under AddressSanitizer and UndefinedBehaviorSanitizer, then the normal build.
+# Every test, first under AddressSanitizer (with leak checking) and UndefinedBehaviorSanitizer,
+# then the normal build; each run ends with one line, or with the failing tests' output. The
+# layer check comes first.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/curses-leaks.supp \
+	UBSAN_OPTIONS=print_stacktrace=1
 test: build build-asan
 	@./scripts/check-layers
-	@echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
-	@cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest -j $(JOBS) --output-on-failure
-	@echo "== tests =="
-	@cd build && ctest -j $(JOBS) --output-on-failure
+	@$(SANITIZER_ENV) ./scripts/run-tests build-asan "tests under AddressSanitizer and UndefinedBehaviorSanitizer" $(JOBS)
+	@./scripts/run-tests build "tests" $(JOBS)
 
 # Figures of whole calls on a pseudo-terminal; it prints and never fails on a figure.
 bench: build

@@ -88,6 +88,10 @@ struct DropInfoRecord {
   std::string optionalLastLine, tribbsLine15;
   std::string pcbSysopFlag, pcbNodeChat, pcbLanguage;
   std::string usersFilePath, callerLogPath;
+  // DOOR32.SYS: the connection the BBS hands over, which start-up turns into the line.
+  int16_t commType = 0;       // line 1: 0 local, 1 serial, 2 telnet; -1 any other text
+  std::string commHandleText; // line 2 as read: the descriptor's number
+  std::string bbsSoftware;    // line 4
   KeptLines<36> callinfoLines; // CALLINFO.BBS 10, 11, 16 (number), 18, 24, 27, 28, 32 to 34, 36
   KeptLines<19> userinfoLines; // USERINFO.DAT 3, 6, 7, 9, 10, 11, 12, 13, 14, 16, 17, 18
   KeptLines<33> sfdoorsLines;  // SFDOORS.DAT 8, 9, 10, 15, 16, 17 to 20, 22, 23, 25
@@ -98,5 +102,5 @@ struct DropInfoRecord {
 extern DropInfoRecord DropInfo;
 // 0 for a local run, else the drop-file format of the call: 1 PCBOARD.SYS, 2 USERS.SYS,
 // 3 DOOR.SYS, 4 CALLINFO.BBS, 6 DORINFOx.DEF, 7 SFDOORS.DAT, 8 USERINFO.DAT, 9 GTUSER.BBS,
-// 10 TRIBBS.SYS.
+// 10 TRIBBS.SYS, 11 DOOR32.SYS.
 extern int16_t DropFileKind;

@@ -4,7 +4,6 @@
 
 #include "display/colour_codes.h"
 #include "display/local_copy.h"
-#include "display/machine.h"
 #include "display/serial.h"
 #include "display/status_line.h"
 #include "dropfile/drop_info.h"
@@ -20,7 +19,7 @@ constexpr size_t kCentreLimit = 81; // a text this long or longer is not centred
 constexpr char kBell = 7;
 constexpr char kFormFeed = 12;
 
-// Step 2: ASCII only, as the case functions of the PC's BASIC; CP437 letters stay as they are.
+// ASCII only, as the case functions of the PC's BASIC; CP437 letters stay as they are.
 void ConvertCase(std::string &text, int16_t caseMode) {
   if (caseMode != 1 && caseMode != -1)
     return;
@@ -32,7 +31,7 @@ void ConvertCase(std::string &text, int16_t caseMode) {
   }
 }
 
-// Step 7: pad \ 2 when the pad is above 1, else column 1.
+// Pad \ 2 when the pad is above 1, else column 1.
 void CentreOnLine(const std::string &plain) {
   if (plain.size() >= kCentreLimit)
     return;
@@ -40,7 +39,7 @@ void CentreOnLine(const std::string &plain) {
   cursorColumn = static_cast<int16_t>(pad > 1 ? pad / 2 : 1);
 }
 
-// Step 8: positioning and colour only for an ANSI caller.
+// Positioning and colour only for an ANSI caller.
 std::string OutputString(const std::string &coloured, const std::string &plain) {
   if (DropInfo.ansiTerminal != -1)
     return plain;
@@ -51,7 +50,7 @@ std::string OutputString(const std::string &coloured, const std::string &plain) 
   return output;
 }
 
-// Step 9. The text of a caller without ANSI carries no colour; the local copy shows it in the
+// The text of a caller without ANSI carries no colour; the local copy shows it in the
 // framework's own 15 on 0 rather than in whatever colour an earlier local write left behind.
 void WriteLocalCopy(const std::string &output) {
   LocalCursorAt(cursorRow, cursorColumn);
@@ -86,36 +85,36 @@ void DoorPrint(std::string &text, int16_t foreColour, int16_t backColour, int16_
                int16_t beep, int16_t row, int16_t column, int16_t newLine, int16_t centre,
                int16_t caseMode, int16_t colourCodes) {
   TakeLineEvents();
-  if (row != 0) // 1
+  if (row != 0)
     cursorRow = row;
   if (column != 0)
     cursorColumn = column;
-  ConvertCase(text, caseMode);                                              // 2
-  std::string coloured = BlinkingColourSequence(foreColour, backColour, blink) + text; // 3
-  std::string plain = text;                                                 // 4
-  if (colourCodes != 0) {                                                   // 5
+  ConvertCase(text, caseMode);
+  std::string coloured = BlinkingColourSequence(foreColour, backColour, blink) + text;
+  std::string plain = text;
+  if (colourCodes != 0) {
     if (plain.find_first_of("*%") != std::string::npos)
       StripCodePrefixes(plain);
     if (suppressCodesOnce == 0)
       TranslateColourSpans(coloured, plain, foreColour, backColour, blink);
   }
-  cursorRow = std::clamp<int16_t>(cursorRow, kTextTop, kTextBottom); // 6
+  cursorRow = std::clamp<int16_t>(cursorRow, kTextTop, kTextBottom);
   cursorColumn = std::clamp<int16_t>(cursorColumn, 1, kLastColumn);
-  if (centre == 1) // 7
+  if (centre == 1)
     CentreOnLine(plain);
-  std::string output = OutputString(coloured, plain); // 8
-  if (DropInfo.localDisplay == -1)                    // 9
+  std::string output = OutputString(coloured, plain);
+  if (DropInfo.localDisplay == -1)
     WriteLocalCopy(output);
-  if (DropInfo.localMode == 0) { // 10
+  if (DropInfo.localMode == 0) {
     if (beep != 0)
       output += kBell;
     SerialSend(output);
   }
-  const size_t advanced = static_cast<size_t>(cursorColumn) + plain.size(); // 11
+  const size_t advanced = static_cast<size_t>(cursorColumn) + plain.size();
   cursorColumn = static_cast<int16_t>(std::min<size_t>(advanced, kLastColumn));
-  if (newLine != 0) // 12
+  if (newLine != 0)
     DoorNewLine(1);
-  LocalColour(15, 0); // 13
+  LocalColour(15, 0);
   suppressCodesOnce = 0;
 }
 
@@ -148,15 +147,15 @@ void DoorNewLine(int16_t count) {
 
 void DoorCls(int16_t &backColour) {
   TakeLineEvents();
-  cursorRow = 1; // 1
+  cursorRow = 1;
   cursorColumn = 1;
   ReduceBackground(backColour);
-  const std::string sequence = ColourSequence(15, backColour) + "\x1b[2J"; // 2
+  const std::string sequence = ColourSequence(15, backColour) + "\x1b[2J";
   // ANSI-BBS terminals home the cursor on a clear; VT100-family terminals (xterm, tmux, the
   // Linux console) do not, so the caller is sent the home position in the same write.
-  if (DropInfo.localMode == 0) // 3
+  if (DropInfo.localMode == 0)
     SerialSend(DropInfo.ansiTerminal == -1 ? sequence + "\x1b[H" : std::string(1, kFormFeed));
-  if (DropInfo.localDisplay != -1) // 4
+  if (DropInfo.localDisplay != -1)
     return;
   LocalCursorAt(1, 1);
   // A RIP terminal's reset text, locally only: the clear that follows wipes it at once.

@@ -1,7 +1,7 @@
 #include "display/error_handler.h"
 
 #include "display/local_copy.h"
-#include "display/machine.h"
+#include "display/display.h"
 #include "display/serial.h"
 #include "dropfile/drop_info.h"
 #include "dropfile/drop_rules.h"

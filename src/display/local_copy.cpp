@@ -1,6 +1,6 @@
 #include "display/local_copy.h"
 
-#include "display/machine.h"
+#include "display/display.h"
 #include "platform/console_device.h"
 #include "platform/video_memory.h"
 #include "state/state.h"

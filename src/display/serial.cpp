@@ -3,6 +3,7 @@
 
 #include "platform/line_memory.h"
 #include "platform/line_serial_device.h"
+#include "platform/line_telnet.h"
 #include "platform/line_stdio.h"
 #include "platform/process.h"
 #include "platform/wait.h"
@@ -15,6 +16,13 @@ namespace {
 platform::MemoryLine *memoryLine = nullptr; // installed by tests
 platform::Line *line = nullptr;             // the open line, nullptr while closed
 platform::Line *held = nullptr;             // the line last opened, until the process ends
+
+// What the drop file named, when it named a line.
+struct NamedLine {
+  int telnetFd = -1;
+  std::string devicePath;
+};
+NamedLine fromDropFile;
 
 struct CarrierEvent {
   CarrierLossHandler handler = nullptr;
@@ -65,8 +73,14 @@ platform::Line *OpenStandardIo(int32_t &word) {
 
 platform::Line *OpenDevice(int16_t port, const platform::LineSettings &settings) {
   platform::SerialDeviceLine &device = platform::SerialDevice();
-  device.Open(SerialDevicePath(port), settings);
+  const std::string &named = fromDropFile.devicePath;
+  device.Open(named.empty() ? SerialDevicePath(port) : named, settings);
   return &device;
+}
+
+platform::Line *OpenTelnet() {
+  platform::TelnetSocket().Open(fromDropFile.telnetFd);
+  return &platform::TelnetSocket();
 }
 
 // A line stays held as the door set it between a close and the next open (a port reset must
@@ -114,6 +128,16 @@ void SerialFlushBatch() {
     RecordCarrierLoss();
 }
 
+namespace {
+
+// Before a wait: the gathered output goes out, and a loss that send found ends the wait at once.
+bool FlushBatchBeforeWait() {
+  SerialFlushBatch();
+  return event.pending;
+}
+
+} // namespace
+
 void SerialOpen(int16_t port, int32_t &word, int16_t dataBits, int16_t parity, int32_t speed,
                 int16_t flow, int16_t fossil) {
   SerialClose();
@@ -121,7 +145,9 @@ void SerialOpen(int16_t port, int32_t &word, int16_t dataBits, int16_t parity, i
   platform::Line *opened = nullptr;
   if (memoryLine)
     opened = OpenMemory(word, fossil);
-  else if (fossil == 1)
+  else if (fromDropFile.telnetFd >= 0)
+    opened = OpenTelnet();
+  else if (fossil == 1 && fromDropFile.devicePath.empty())
     opened = OpenStandardIo(word);
   else
     opened = OpenDevice(port, settings);
@@ -133,7 +159,7 @@ void SerialOpen(int16_t port, int32_t &word, int16_t dataBits, int16_t parity, i
   line->UseCharset(charset);
   event.recordedOpen = false;
   platform::AddWaitSource(line);
-  platform::SetOutputFlushHook(SerialFlushBatch);
+  platform::SetOutputFlushHook(FlushBatchBeforeWait);
   // However the process ends, what opening changed goes back.
   platform::AddEndHook(ReleaseHeldLine);
 }
@@ -228,6 +254,9 @@ void TakeLineEvents() {
   event.handler();
 }
 
+void SerialUseTelnetSocket(int fd) { fromDropFile.telnetFd = fd; }
+void SerialUseDevicePath(const std::string &path) { fromDropFile.devicePath = path; }
+
 void SerialUseMemoryLine(platform::MemoryLine *memory) {
   if (held && held == memoryLine)
     ReleaseHeldLine();
@@ -238,5 +267,6 @@ void SerialReset() {
   batch.bytes.clear();
   ReleaseHeldLine();
   event = CarrierEvent{};
+  fromDropFile = NamedLine{};
   charset = platform::CallerCharset::Cp437;
 }

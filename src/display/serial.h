@@ -72,6 +72,12 @@ bool SerialCarrierEventPending();
 // the BBS sent SIGHUP or SIGTERM. Does nothing while the event is disabled or nothing is bound.
 void TakeLineEvents();
 
+// The line a drop file names (DOOR32.SYS) instead of the FOSSIL flag and the port number: the
+// next opens use the BBS's telnet socket `fd`, or the terminal device at `path` driven directly.
+// A negative fd or an empty path stops using it.
+void SerialUseTelnetSocket(int fd);
+void SerialUseDevicePath(const std::string &path);
+
 // Tests: the next opens use this memory line, whatever the FOSSIL flag (nullptr: the real
 // backends again). The kit never owns it.
 void SerialUseMemoryLine(platform::MemoryLine *line);

@@ -1,7 +1,7 @@
 #include "display/status_cells.h"
 
 #include "display/local_copy.h"
-#include "display/machine.h"
+#include "display/display.h"
 #include "dropfile/drop_info.h"
 #include "platform/video_memory.h"
 #include "state/state.h"

@@ -22,15 +22,15 @@ void PutToggle(int column, int16_t flag) {
 }
 
 void DrawKeyHelp() {
-  BeginStatusRows(); // 2
+  BeginStatusRows();
   platform::Video().SetCursor(kStatusTop, 1);
-  const int column = PutNodeField(); // 3
+  const int column = PutNodeField();
   PutStatusText(kStatusTop, column, PcboardCall() ? kPcboardKeys : kOtherKeys, StatusAttribute());
-  PutStatusText(kStatusBottom, 1, kFunctionKeys, StatusAttribute()); // 4
-  PutToggle(12, DropInfo.printerOn);                                 // 5
+  PutStatusText(kStatusBottom, 1, kFunctionKeys, StatusAttribute());
+  PutToggle(12, DropInfo.printerOn);
   PutToggle(24, DropInfo.pageBell);
   PutToggle(47, DropInfo.callerAlarm);
-  EndStatusRows(); // 6
+  EndStatusRows();
 }
 
 } // namespace

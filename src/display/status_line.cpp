@@ -65,7 +65,7 @@ std::string TimesOnText(int16_t timesOn) {
 
 void PutIdentityRow() {
   const uint8_t attr = StatusAttribute();
-  int column = PutNodeField(); // 3
+  int column = PutNodeField();
   std::string caller = "(" + DropInfo.baudRate;
   if (DropInfo.localMode == 0 && DropInfo.errorCorrecting != 0)
     caller += "E";
@@ -74,7 +74,7 @@ void PutIdentityRow() {
   const std::string title = doorName + doorVersion;
   const int centred = (79 - static_cast<int>(title.size())) / 2;
   PutStatusText(kStatusTop, column > centred ? column + 2 : centred, title, attr);
-  PutMinutes(kStatusTop, DropInfo.minutesUsed); // 4
+  PutMinutes(kStatusTop, DropInfo.minutesUsed);
   if (PcboardCall())
     PutStatusText(kStatusTop, 74, DropInfo.pcbSysopFlag, SysopFlagAttribute());
   PutStatusText(kStatusTop, 75, DropInfo.logonTime, attr);
@@ -89,7 +89,7 @@ std::string SecurityField(int64_t securityChange) {
   return field.size() <= kFieldWidth ? field : "Sec=" + level;
 }
 
-void PutCounterRow(int64_t securityChange) { // 5
+void PutCounterRow(int64_t securityChange) {
   const uint8_t attr = StatusAttribute();
   const int row = kStatusBottom;
   PutStatusText(row, 1, DropInfo.ansiTerminal == -1 ? "G" : "A", attr);
@@ -107,10 +107,10 @@ void PutCounterRow(int64_t securityChange) { // 5
 } // namespace
 
 void UpdateTimeCounters() {
-  int now = CurrentMinuteOfDay();                                                // 1
+  int now = CurrentMinuteOfDay();
   DropInfo.minutesInDoor = ToInt16(MinutesSince(DropInfo.doorStartMinute, now)); // 2, 3
-  DropInfo.minutesUsed = ToInt16(MinutesSince(DropInfo.logonMinute, now));       // 4
-  int64_t left = int64_t{DropInfo.minutesLeft} - DropInfo.timeAdjust - DropInfo.minutesInDoor; // 5
+  DropInfo.minutesUsed = ToInt16(MinutesSince(DropInfo.logonMinute, now));
+  int64_t left = int64_t{DropInfo.minutesLeft} - DropInfo.timeAdjust - DropInfo.minutesInDoor;
   DropInfo.timeLeft = ToInt16(left < 1 ? 0 : left);
 }
 
@@ -125,5 +125,5 @@ void DrawStatusLine() {
   statusHelpShown = 0;
   PutIdentityRow();
   PutCounterRow(securityChange);
-  EndStatusRows(); // 6
+  EndStatusRows();
 }

@@ -5,6 +5,7 @@
 #include "display/serial.h"
 #include "display/status_line.h"
 #include "door/hatchway.h"
+#include "door/port_open.h"
 #include "door/startup.h"
 #include "door/startup_screens.h"
 #include "dropfile/drop_info.h"
@@ -139,9 +140,37 @@ LineView SerialDeviceView(CallCheck &check) {
   return view;
 }
 
+// A line DOOR32.SYS names by its descriptor.
+std::optional<LineView> NamedLineView(CallCheck &check) {
+  const LineChoice choice = ChooseLine(check.items);
+  const std::string fd = "descriptor " + std::to_string(choice.fd);
+  if (choice.notOpenHere)
+    check.unopenedHandle = choice.fd;
+  if (choice.kind == LineKind::Telnet)
+    return LineView{"telnet socket (DOOR32.SYS)",
+                    {fd + (choice.notOpenHere ? ": the BBS's connected stream socket"
+                                              : ": a connected stream socket") +
+                     "; the door speaks telnet on it"},
+                    true};
+  if (choice.kind != LineKind::NamedDevice)
+    return std::nullopt;
+  if (choice.notOpenHere)
+    return LineView{"serial device (DOOR32.SYS)",
+                    {fd + ": the BBS's terminal, which the door opens anew by its name and "
+                          "drives directly"},
+                    true};
+  LineView view{"serial device (DOOR32.SYS)", {fd + " is the terminal " + choice.device}, true};
+  check.fault = LookAtDevice(choice.device, view);
+  if (check.fault)
+    check.outcome = CheckOutcome::Fatal;
+  return view;
+}
+
 LineView LookAtLine(CallCheck &check) {
   if (DropInfo.localMode != 0)
     return {"local", {"no line is opened: everything goes to the local screen only"}, true};
+  if (std::optional<LineView> named = NamedLineView(check))
+    return *named;
   if (fossilMode == 1)
     return StandardIoView();
   return SerialDeviceView(check);
@@ -162,12 +191,13 @@ CallCheck LookAtCall(const std::string &tail) {
       ~LookOnly() { startupLookOnly = 0; }
     } lookOnly;
     RunStartupSteps(check);
+    // Still look-only: the line choice of a DOOR32.SYS call is the one start-up made.
+    if (check.outcome == CheckOutcome::Starts)
+      check.line = LookAtLine(check);
   }
   CloseConfigFile();
   if (check.items.localRun == 0)
     check.line1 = FirstConfigLine(check.items.configPath);
-  if (check.outcome == CheckOutcome::Starts)
-    check.line = LookAtLine(check);
   return check;
 }
 

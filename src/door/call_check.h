@@ -33,7 +33,8 @@ struct CallCheck {
   std::optional<std::string> line1;   // configuration line 1 as written, when it was read
   std::string firstNameRead;          // firstName as the drop file left it
   int16_t readerLocalMode = 0;        // localMode as the reader left it
-  bool recordComplete = false;        // steps 9 and 10 ran
+  bool recordComplete = false;        // the first name completed and localMode set
+  int unopenedHandle = -1;            // DOOR32.SYS: its descriptor, not open in the check itself
   LineView line;
 };
 

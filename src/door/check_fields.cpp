@@ -68,6 +68,8 @@ const std::array kFields = {
     FieldRow{"tribbsLine15", &R::tribbsLine15}, FieldRow{"pcbSysopFlag", &R::pcbSysopFlag},
     FieldRow{"pcbNodeChat", &R::pcbNodeChat}, FieldRow{"pcbLanguage", &R::pcbLanguage},
     FieldRow{"usersFilePath", &R::usersFilePath}, FieldRow{"callerLogPath", &R::callerLogPath},
+    FieldRow{"commType", &R::commType}, FieldRow{"commHandleText", &R::commHandleText},
+    FieldRow{"bbsSoftware", &R::bbsSoftware},
 };
 
 // The fields a LOCAL run takes from start-up's defaults rather than from any file.

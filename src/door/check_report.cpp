@@ -6,6 +6,7 @@
 #include "door/drop_kind.h"
 #include "door/supervision.h"
 #include "dropfile/drop_info.h"
+#include "dropfile/getsys.h"
 #include "dropfile/line_file.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -43,8 +44,12 @@ void CommandLineSection(const CallCheck &check, std::ostream &out, const Paint &
   }
   Item(out, "configuration file",
        check.items.configPath.empty() ? "(none named)" : Text(check.items.configPath));
-  Item(out, "line option", check.items.fossil == 1 ? "/FD: the BBS's standard input and output"
-                                                   : "none: a serial device");
+  const bool door32 = DropFileKind == kDropDoor32; // its comm type and handle name the line
+  Item(out, "line option",
+       check.items.fossil == 1
+           ? (door32 ? "/FD: the BBS's standard input and output, unless DOOR32.SYS names a line"
+                     : "/FD: the BBS's standard input and output")
+           : (door32 ? "none: the line DOOR32.SYS names" : "none: a serial device"));
   if (check.items.irqOption == 1)
     Item(out, "interrupt line", std::to_string(check.items.irqNumber) + " (no meaning on Linux)");
 }

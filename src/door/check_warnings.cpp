@@ -112,10 +112,22 @@ std::string StandardIoSilent(const CallCheck &check) {
          "door would show \"Fossil driver not initialized!\" and end";
 }
 
+// The check runs from a shell, not under the BBS, so the descriptor DOOR32.SYS names is not
+// open in it: the line is described as the BBS would hand it, and is not looked at.
+std::string Door32HandleNotOpen(const CallCheck &check) {
+  if (check.unopenedHandle < 0)
+    return {};
+  return "DOOR32.SYS names descriptor " + std::to_string(check.unopenedHandle) +
+         ", which is not open in this check, so the line was not looked at: under the BBS it "
+         "must be open in the door, else " +
+         (check.items.fossil == 1 ? "the call runs on standard input and output (/FD)"
+                                  : "the call ends with error 68");
+}
+
 using WarningTest = std::string (*)(const CallCheck &);
-constexpr std::array<WarningTest, 7> kWarnings = {
+constexpr std::array<WarningTest, 8> kWarnings = {
     LocalCallOnStandardIo, LocalInsideAWord,  NoTimeLeft,       PcboardWithoutDat,
-    DorinfoLetterNode,     TokenProblems,     StandardIoSilent,
+    DorinfoLetterNode,     TokenProblems,     StandardIoSilent, Door32HandleNotOpen,
 };
 
 } // namespace

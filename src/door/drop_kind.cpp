@@ -4,7 +4,7 @@
 #include "door/hatchway.h"
 #include "door/startup_screens.h"
 #include "dropfile/drop_rules.h"
-#include "display/machine.h"
+#include "display/display.h"
 #include "door/local_screen.h"
 #include "dropfile/getsys.h"
 #include "platform/files.h"
@@ -41,7 +41,7 @@ void ReadDoorSysBeside() {
 }
 
 // Tried in this order; the first row whose test holds wins.
-constexpr std::array<DropKindRow, 9> kDropKinds = {{
+constexpr std::array<DropKindRow, 10> kDropKinds = {{
     {"PCBOARD.SYS", false, 50, nullptr, ReadPcboardSys},
     {"USERS.SYS", false, 0, nullptr, ReadUsersSys},
     {"DOOR.SYS", false, 30, nullptr, ReadDoorSys},
@@ -51,6 +51,7 @@ constexpr std::array<DropKindRow, 9> kDropKinds = {{
     {"USERINFO.DAT", false, 75, ReadDoorSysBeside, ReadUserinfo},
     {"GTUSER.BBS", false, 45, ReadGtuserLines, ReadGtuser},
     {"TRIBBS.SYS", false, 73, nullptr, ReadTribbs},
+    {"DOOR32.SYS", false, 32, nullptr, ReadDoor32Sys},
 }};
 
 bool Matches(const DropKindRow &row, const std::string &path) {
@@ -82,7 +83,7 @@ void ReadDropFile() {
 }
 
 void CheckDropFile(std::string &path, int16_t &readerCode) {
-  if (FileCanOpen(path) == 0)
+  if (!FileOpensForReading(path))
     StopUnreadableDropFile(readerCode, "drop file " + path + " cannot be read: " +
                                            platform::WhyCannotRead(path),
                            platform::ResolveDosPath(path));

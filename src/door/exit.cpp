@@ -1,6 +1,6 @@
 // DoorExit: every end of a call that is not a fatal error. It never returns.
 #include "display/error_handler.h"
-#include "display/machine.h"
+#include "display/display.h"
 #include "display/serial.h"
 #include "door/exit_steps.h"
 #include "door/hatchway.h"
@@ -30,7 +30,7 @@ struct WriteBackRow {
   void (*writer)(); // nullptr: the kind is not written back
 };
 
-constexpr std::array<WriteBackRow, 10> kWriteBacks = {{
+constexpr std::array<WriteBackRow, 11> kWriteBacks = {{
     {kDropPcboardSys, WritePcboardSys},
     {kDropUsersSys, WriteUsersSys},
     {kDropDoorSys, WriteDoorSys},
@@ -41,6 +41,7 @@ constexpr std::array<WriteBackRow, 10> kWriteBacks = {{
     {kDropUserinfo, WriteUserinfoBack},
     {kDropGtuser, nullptr},
     {kDropTribbs, WriteTribbs},
+    {kDropDoor32, nullptr}, // no BBS reads DOOR32.SYS back
 }};
 
 void ShowWriteBackError() {
@@ -50,7 +51,7 @@ void ShowWriteBackError() {
   DelaySeconds(4);
 }
 
-// 6: the drop file back to the BBS, by the kind the call came with.
+// The drop file back to the BBS, by the kind the call came with.
 void WriteDropFileBack() {
   for (const WriteBackRow &row : kWriteBacks) {
     if (row.kind != DropFileKind)
@@ -66,7 +67,7 @@ int16_t LogOffExitCode() {
   return (DropFileKind == kDropCallinfo || DropFileKind == kDropUserinfo) ? 1 : 62;
 }
 
-// 3: a LOCAL run tells only the sysop, and nothing is written back.
+// A LOCAL run tells only the sysop, and nothing is written back.
 void SayReturningToDos() {
   LocalLine("");
   LocalLine("Returning you to DOS");

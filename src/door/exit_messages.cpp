@@ -1,5 +1,4 @@
 #include "display/display.h"
-#include "display/machine.h"
 #include "display/serial.h"
 #include "door/exit_steps.h"
 #include "dropfile/drop_info.h"

@@ -7,7 +7,6 @@
 #include "dropfile/drop_rules.h"
 #include "display/display.h"
 #include "display/local_copy.h"
-#include "display/machine.h"
 #include "display/serial.h"
 #include "dropfile/drop_info.h"
 #include "platform/console_device.h"
@@ -193,7 +192,7 @@ struct FullScreenWindow {
 
 void DoorShowFile(std::string &name, int16_t pauseAtEnd, int16_t displayMode) {
   name = StripBlanks(name);
-  if (FileCanOpen(name) == 0) {
+  if (!FileOpensForReading(name)) {
     ShowFileNotFound();
     return;
   }
@@ -215,7 +214,7 @@ void DoorShowFile(std::string &name, int16_t pauseAtEnd, int16_t displayMode) {
 
 void DoorShowRawFile(std::string &name, int16_t endMode, int16_t noAbort) {
   name = StripBlanks(name);
-  if (FileCanOpen(name) == 0) {
+  if (!FileOpensForReading(name)) {
     ShowFileNotFound();
     return;
   }

@@ -2,7 +2,7 @@
 #include "door/key_intake.h"
 #include "door/key_sequence.h"
 
-#include "display/machine.h"
+#include "display/display.h"
 #include "display/serial.h"
 #include "dropfile/drop_info.h"
 #include "platform/clock.h"

@@ -3,7 +3,6 @@
 #include "door/line_input_call.h"
 
 #include "display/display.h"
-#include "display/machine.h"
 #include "display/serial.h"
 #include "door/hatchway.h"
 #include "dropfile/drop_info.h"

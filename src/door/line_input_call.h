@@ -23,7 +23,7 @@ struct LineInputCall {
 
 enum class PassEnd : int16_t { Next, Finish, Return };
 
-// Steps 7 to 9 of a pass: Backspace, Enter, a printable key. Next means "go on to the local key
+// The editing of a pass: Backspace, Enter, a printable key. Next means "go on to the local key
 // dispatch"; Finish is the normal finish.
 PassEnd EditStep(LineInputCall &call);
 

@@ -1,6 +1,6 @@
 #include "door/local_screen.h"
 
-#include "display/machine.h"
+#include "display/display.h"
 #include "platform/keyboard.h"
 #include "platform/video_memory.h"
 

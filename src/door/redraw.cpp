@@ -1,5 +1,4 @@
 #include "display/display.h"
-#include "display/machine.h"
 #include "door/hatchway.h"
 #include "dropfile/drop_info.h"
 #include "platform/video_memory.h"

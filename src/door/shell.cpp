@@ -10,7 +10,7 @@
 
 namespace {
 
-// Step 3: the whole local screen is the shell's, cleared before and after.
+// The whole local screen is the shell's, cleared before and after.
 void RunShellLocally() {
   platform::VideoMemory &video = platform::Video();
   video.SetWindow(1, 25);

@@ -1,6 +1,6 @@
 // DoorStart: from the command tail, the configuration file and the drop file to a filled caller
 // record, the status line on the local screen and an open, supervised line.
-#include "display/machine.h"
+#include "display/display.h"
 #include "display/serial.h"
 #include "display/status_line.h"
 #include "door/command_tail.h"
@@ -15,6 +15,7 @@
 #include "dropfile/drop_info.h"
 #include "dropfile/drop_rules.h"
 #include "platform/clock.h"
+#include "platform/handed_descriptor.h"
 #include "platform/process.h"
 #include "platform/sysop_console.h"
 #include "platform/video_memory.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-// 1: DOS 3 or later.
+// DOS 3 or later.
 void CheckDosVersion() {
   int16_t major = 0, minor = 0;
   GetDosVersion(major, minor);
@@ -31,7 +32,7 @@ void CheckDosVersion() {
     ShowDosVersionFailure();
 }
 
-// 2: the clocks of the call, the input gate and the cursor.
+// The clocks of the call, the input gate and the cursor.
 void InitialiseCallState() {
   DropInfo.timeAdjust = 0;
   escapeText = "\x1b";
@@ -47,7 +48,7 @@ void InitialiseCallState() {
   cursorColumn = 1;
 }
 
-// 3: the options of the tail; its first word is the configuration path.
+// The options of the tail; its first word is the configuration path.
 CommandTailItems ReadCommandTail() {
   CommandTailItems items = ParseCommandTail(platform::CommandTail());
   if (items.irqOption == 1)
@@ -57,13 +58,7 @@ CommandTailItems ReadCommandTail() {
   return items;
 }
 
-// MM-DD-YYYY without its separators and century.
-std::string TodayAsMmDdYy() {
-  std::string date = CurrentDateText();
-  return LeftText(date, 2) + MidText(date, 4, 2) + RightText(date, 2);
-}
-
-// 4: the sysop trying the door at the keyboard; DropFileKind stays 0.
+// The sysop trying the door at the keyboard; DropFileKind stays 0.
 void ApplyLocalDefaults() {
   DropInfo.userName = "SysOp";
   DropInfo.firstName = "SysOp";
@@ -77,12 +72,12 @@ void ApplyLocalDefaults() {
   DropInfo.ansiTerminal = -1;
   DropInfo.graphicsMode = -1;
   SetLogonTimeToNow();
-  DropInfo.lastCallDate = TodayAsMmDdYy();
+  DropInfo.lastCallDate = CurrentDateDigits();
   DropInfo.baudRate = "LOCAL";
   DropInfo.lockedRate = "LOCAL";
 }
 
-// 5 to 8: the configuration file, then the drop file it names. The file stays open.
+// The configuration file, then the drop file it names. The file stays open.
 void ReadConfiguration(const std::string &configPath) {
   if (configPath.empty())
     ShowMissingConfigPath();
@@ -95,29 +90,29 @@ void ReadConfiguration(const std::string &configPath) {
   }
 }
 
-// 9: the first word of a name with a blank, when the drop file gave no first name.
+// The first word of a name with a blank, when the drop file gave no first name.
 void CompleteFirstName() {
   size_t blank = DropInfo.userName.find(' ');
   if (DropInfo.firstName.empty() && blank != std::string::npos)
     DropInfo.firstName = DropInfo.userName.substr(0, blank);
 }
 
-// 11: the status line, and the framework's cursor where the local cursor stands after it.
+// The status line, and the framework's cursor where the local cursor stands after it.
 void ShowStatusLine() {
   DrawStatusLine();
   cursorRow = static_cast<int16_t>(platform::Video().CursorRow());
   cursorColumn = static_cast<int16_t>(platform::Video().CursorColumn());
 }
 
-// Before step 1, so that every start-up failure screen reaches the sysop: a LOCAL run's own
+// Before the DOS-version test, so that every start-up failure screen reaches the sysop: a LOCAL run's own
 // terminal, or the console a call from the BBS names. Nothing is drawn on it before it has been
 // compared with the caller's line, once that is open; it is let go if it is the line.
 void AttachConsoleOfThisRun() {
   platform::AttachSysopConsole(ParseCommandTail(platform::CommandTail()).localRun == 1);
 }
 
-// 13 and 14: the line, watched for its carrier from now on, in the caller's character set
-// before anything is sent on it.
+// The line, watched for its carrier from now on, in the caller's character set before
+// anything is sent on it.
 void OpenSupervisedLine() {
   OpenCallerPort();
   SerialBindCarrierLoss(CarrierLost);
@@ -132,19 +127,23 @@ int32_t SecondsOfDay() { return platform::SecondsSinceMidnight(); }
 CommandTailItems ReadCallSources() {
   InitialiseCallState();
   CommandTailItems tail = ReadCommandTail();
-  if (tail.localRun == 1)
+  if (tail.localRun == 1) {
     ApplyLocalDefaults();
-  else
+  } else {
     ReadConfiguration(tail.configPath);
+    UseLineChoice(ChooseLine(tail)); // where the drop file names the line, it decides
+  }
   return tail;
 }
 
 void CompleteCallerRecord() {
   CompleteFirstName();
-  DropInfo.localMode = DropInfo.baudRate == "LOCAL" ? 1 : 0; // 10
+  DropInfo.localMode = DropInfo.baudRate == "LOCAL" ? 1 : 0;
 }
 
 void DoorStart() {
+  // Before the door opens anything: a descriptor the drop file names must be one the BBS left.
+  platform::RecordInheritedDescriptors();
   platform::InstallSignalHandlers();
   InstallSysopKeys(); // the hot keys join the line input's local key dispatch
   AttachConsoleOfThisRun();

@@ -3,11 +3,11 @@
 #pragma once
 #include "door/command_tail.h"
 
-// Steps 2 to 8: the call state initialised, the command tail read, then the local defaults or
+// The call state initialised, the command tail read, then the local defaults or
 // the configuration file and the drop file it names, read into the caller record. Opens no line
 // and attaches no console; where start-up gives up it shows the screens of startup_screens.h
 // (thrown instead while startupLookOnly is 1) or raises the fatal error.
 CommandTailItems ReadCallSources();
-// Steps 9 and 10: the first name from the user name when the drop file gave none, and local
+// The first name from the user name when the drop file gave none, and local
 // mode decided by the rate, whatever a reader set.
 void CompleteCallerRecord();

@@ -1,7 +1,7 @@
 #include "door/startup_screens.h"
 
 #include "display/error_handler.h"
-#include "display/machine.h"
+#include "display/display.h"
 #include "door/hatchway.h"
 #include "door/local_screen.h"
 #include "platform/keyboard.h"

@@ -1,7 +1,6 @@
 #include "door/supervision.h"
 
 #include "display/display.h"
-#include "display/machine.h"
 #include "display/serial.h"
 #include "door/hatchway.h"
 #include "door/port_open.h"

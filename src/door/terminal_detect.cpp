@@ -1,4 +1,4 @@
-#include "display/machine.h"
+#include "display/display.h"
 #include "display/serial.h"
 #include "door/key_intake.h"
 #include "door/sysop.h"

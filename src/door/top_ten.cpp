@@ -2,7 +2,6 @@
 #include "door/hatchway.h"
 #include "dropfile/drop_rules.h"
 #include "display/display.h"
-#include "display/machine.h"
 #include "platform/files.h"
 #include "state/state.h"
 
@@ -24,7 +23,7 @@ void ShowListMissing() {
   DoorPressEnter();
 }
 
-// Step 2: false when the caller answered "N" to the question.
+// False when the caller answered "N" to the question.
 bool CallerWantsList(const std::string &askFirst) {
   if (UpperCase(askFirst) != "Y") {
     return true;
@@ -35,11 +34,11 @@ bool CallerWantsList(const std::string &askFirst) {
   return UpperCase(inputText) != "N";
 }
 
-// Step 3: takes the list's name from the bulletin; false when there is no usable bulletin (a
+// Takes the list's name from the bulletin; false when there is no usable bulletin (a
 // bulletin too short to hold a name is deleted).
 bool ReadBulletin() {
   const std::string bulletin = StripBlanks(programName) + ".BUL";
-  if (FileCanOpen(bulletin) == 0) {
+  if (!FileOpensForReading(bulletin)) {
     return false;
   }
   platform::SharedFile file(bulletin, platform::OpenMode::Read, 3);
@@ -73,7 +72,7 @@ void DoorTopTen(const std::string &askFirst) {
   }
   // With no bulletin, or a list file that does not open, the caller is told so instead of the
   // display opening whatever name an earlier call left.
-  if (!ReadBulletin() || FileCanOpen(topTenListName) == 0) {
+  if (!ReadBulletin() || !FileOpensForReading(topTenListName)) {
     ShowListMissing();
     return;
   }

@@ -72,7 +72,7 @@ void TakeLines3To27(const DropLines &line) {
   Kept().text[27] = line[27];                                                 // 27
 }
 
-// Reading step 7: each of these only when the line is there.
+// Each of these only when the line is there.
 void TakeLines31To36(const DropLines &line) {
   if (!line[31].empty())
     DropInfo.lockedRate = line[31];                                           // 31

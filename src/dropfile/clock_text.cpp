@@ -26,6 +26,11 @@ std::string CurrentShortDate() {
   return LeftText(date, 6) + RightText(date, 2);
 }
 
+std::string CurrentDateDigits() {
+  std::string date = CurrentDateText();
+  return LeftText(date, 2) + MidText(date, 4, 2) + RightText(date, 2);
+}
+
 int16_t CurrentMinuteOfDay() {
   std::string time = CurrentTimeText();
   return Saturate16(60 * NumberOf(LeftText(time, 2)) + NumberOf(MidText(time, 4, 2)));

@@ -9,10 +9,10 @@
 namespace {
 
 constexpr size_t kDoorSysLines = 52;
-constexpr int16_t kReadLocation = 2;  // reading step 2
-constexpr int16_t kWriteLocation = 1; // writing step 1
+constexpr int16_t kReadLocation = 2;  // the location HATCHWAY.ERR gives a failed read
+constexpr int16_t kWriteLocation = 1; // and a failed write-back
 
-// Reading step 3, first part: the port and the rates.
+// The port and the rates, the first of the lines read.
 void TakeConnection(const DropLines &line) {
   DropInfo.portName = line[1];
   DropInfo.doorSysBaud = line[2];

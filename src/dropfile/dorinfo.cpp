@@ -10,7 +10,7 @@ namespace {
 
 constexpr size_t kDorinfoLines = 13;
 
-// Reading step 8: the x of DORINFOx.DEF; a letter or 0 there (DORINFOA.DEF, DORINFO.DEF) is 1.
+// The node is the x of DORINFOx.DEF; a letter or 0 there (DORINFOA.DEF, DORINFO.DEF) is 1.
 int16_t NodeFromFileName() {
   int64_t node = NumberOf(MidText(RightText(dropFilePath, 12), 8, 1));
   return node < 1 ? int16_t{1} : static_cast<int16_t>(node);

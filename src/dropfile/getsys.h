@@ -22,6 +22,7 @@ enum DropFileKindValue : int16_t {
   kDropUserinfo = 8,
   kDropGtuser = 9,
   kDropTribbs = 10,
+  kDropDoor32 = 11,
 };
 
 void ReadDoorSys();    // DOOR.SYS, kind 3
@@ -33,6 +34,7 @@ void ReadSfdoors();    // SFDOORS.DAT, kind 7
 void ReadUserinfo();   // USERINFO.DAT on top of the DOOR.SYS beside it, kind 8
 void ReadGtuser();     // GTUSER.BBS, kind 9 (portNumber and nodeNumber come from the configuration)
 void ReadTribbs();     // TRIBBS.SYS, kind 10
+void ReadDoor32Sys();  // DOOR32.SYS, kind 11 (never written back)
 
 // Finds PCBOARD.DAT (PCBDAT, else beside the drop file) and takes usersFilePath, callerLogPath,
 // recordLocking and the sysop flag from it. Used by the two PCBoard readers.

@@ -43,7 +43,7 @@ std::span<const char> Record() {
 
 std::string UsersSysPath() { return dropFilePath; }
 
-// Reading step 7: record 1 in the layout its version names. A file shorter than that record (a
+// Record 1 in the layout its version names. A file shorter than that record (a
 // version-1530 file of 258 bytes) reads its missing bytes as NUL.
 void ReadUsersSysRecord(int16_t location) {
   platform::SharedFile file(UsersSysPath(), platform::OpenMode::Read, location);
@@ -78,7 +78,7 @@ void TakeUsersSysFields() {
   DropInfo.alias = aliasPresent ? FieldStripped(record, kAlias) : std::string(); // 259
 }
 
-// Writing step 3, into a copy: the elapsed time is counted from the value as read.
+// Into a copy: the elapsed time is counted from the value as read.
 void WriteUsersSysRecord(int16_t location) {
   std::array<char, kUsersSysLongSize> copy = Records().usersSys;
   std::span<char> record(copy.data(), Records().usersSysLength);

@@ -28,6 +28,7 @@ int ReceiveBuffer::Pop() {
 void Line::MarkOpened() {
   open_ = true;
   lost_ = false;
+  lossTested_ = false;
   paused_ = false;
   readsToSpare_ = 0;
   carrierTestsToSpare_ = 0;
@@ -38,10 +39,12 @@ bool Line::CarrierPresent() {
     return true;
   if (carrierTestsToSpare_ > 0) {
     --carrierTestsToSpare_;
+    lossTested_ = lost_;
     return !lost_;
   }
   if (!lost_ && !ProbeCarrier())
     lost_ = true;
+  lossTested_ = lost_;
   return !lost_;
 }
 

@@ -63,7 +63,9 @@ public:
   // The final close, at the end of the process: everything opening changed goes back.
   virtual void Release() { Close(); }
 
-  bool InputReady() override { return !rx_.Empty(); }
+  // A line found gone by a read (not by a carrier test) ends a wait once, so that the next
+  // carrier test, not the next deadline, takes the loss.
+  bool InputReady() override { return !rx_.Empty() || (open_ && lost_ && !lossTested_); }
   void OnReadable(short revents) override;
 
 protected:
@@ -113,6 +115,7 @@ private:
   CharsetDecoder decoder_; // in: the caller's set to CP437, before XON/XOFF
   bool open_ = false;
   bool lost_ = false;
+  bool lossTested_ = false; // a carrier test has reported the loss
   bool paused_ = false;  // the caller sent XOFF
   bool holding_ = false; // we are holding the caller back
   static constexpr int kSpared = 2;

@@ -11,7 +11,8 @@ namespace {
 
 constexpr short kHangUp = POLLHUP | POLLERR | POLLNVAL | POLLRDHUP;
 
-// What a failed read or write means: nothing possible now (0) or the line is gone (-1).
+} // namespace
+
 long NothingOrGone(long n) {
   if (n >= 0)
     return n;
@@ -19,8 +20,6 @@ long NothingOrGone(long n) {
     return 0;
   return -1; // EPIPE, ECONNRESET, EIO after a hang-up, ...
 }
-
-} // namespace
 
 void DescriptorLine::SetDescriptorsInUse(int inFd, int outFd, bool outIsSocket,
                                          bool waitSeesHangUp) {

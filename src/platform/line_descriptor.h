@@ -37,6 +37,10 @@ private:
   bool waitSeesHangUp_ = false;
 };
 
+// What a failed read or write means: nothing possible now (0) or the line is gone (-1); a
+// count of 0 or more is given back as it is.
+long NothingOrGone(long n);
+
 // Raw mode: no echo, no canonical mode, no CR/NL translation either way, no signal characters,
 // reads of what has arrived. Character size and parity are left to the caller.
 void MakeRawInputOutput(termios &t);

@@ -25,10 +25,7 @@ uint64_t wakeups = 0;
 BeforeBlockHook beforeBlock = nullptr;
 OutputFlushHook flushOutput = nullptr;
 
-void FlushOutput() {
-  if (flushOutput)
-    flushOutput();
-}
+bool FlushOutput() { return flushOutput && flushOutput(); }
 
 void OnTerminationSignal(int sig) {
   pendingSignal = sig;
@@ -130,8 +127,9 @@ void RemoveWaitSource(WaitSource *source) {
 }
 
 void WaitForInput(int64_t deadline) {
-  FlushOutput();
-  if (AnyReady(nullptr) || pendingSignal)
+  // A send that finds the line gone records the loss; it is taken at the next event point,
+  // which must not wait for the next deadline to come.
+  if (FlushOutput() || AnyReady(nullptr) || pendingSignal)
     return;
   for (WaitSource *s : Sources())
     deadline = std::min(deadline, s->NextDeadline());

@@ -54,8 +54,10 @@ using BeforeBlockHook = void (*)();
 void SetBeforeBlockHook(BeforeBlockHook hook);
 
 // Called before every wait for input and every sleep: output gathered for one write goes out
-// before the program waits for the caller's answer to it. nullptr: none.
-using OutputFlushHook = void (*)();
+// before the program waits for the caller's answer to it. True when that send found something
+// the program must take at once (the line dropped): a wait for input then returns without
+// sleeping. nullptr: none.
+using OutputFlushHook = bool (*)();
 void SetOutputFlushHook(OutputFlushHook hook);
 
 // Counts the times the wait primitive actually blocked (for tests of the idle loop).

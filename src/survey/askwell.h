@@ -36,7 +36,7 @@ extern int16_t surveyBlock;
 // comma or the end of its line; blanks and line ends before a number are skipped. An item that
 // holds no number is 0; items the source does not reach keep their defaults.
 void ReadSurveyColours(const std::function<bool(std::string &)> &nextLine);
-// Step 2: from the configuration file DoorStart left open, then closed; in a LOCAL run from the
+// From the configuration file DoorStart left open, then closed; in a LOCAL run from the
 // configuration file named first on the command tail when it can be read, else the defaults.
 void LoadSurveySettings();
 

@@ -1,7 +1,6 @@
 // The survey run: the introduction, the questions a page at a time, the answers stored for the
 // sysop, the closing screen and the way back to the BBS.
 #include "display/display.h"
-#include "display/machine.h"
 #include "door/hatchway.h"
 #include "dropfile/drop_info.h"
 #include "platform/files.h"
@@ -54,7 +53,7 @@ bool ShowScreenFile(const char *name) {
 
 class Questionnaire {
 public:
-  // Step 8: the leftover answers of an earlier call go, the three files open.
+  // The leftover answers of an earlier call go, the three files open.
   Questionnaire() {
     InBlock([] { RemoveLeftoverAnswers(surveyBlock); });
     questions_ = InBlock([] {
@@ -64,7 +63,7 @@ public:
     questionRow = 1;
   }
 
-  // Steps 9 to 16: every question up to the end of the file or a line that starts with a blank.
+  // Every question up to the end of the file or a line that starts with a blank.
   void Run() {
     std::string question;
     while (NextQuestion(question)) {

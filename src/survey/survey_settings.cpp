@@ -1,7 +1,7 @@
 // The survey's four colour items, read from the configuration file after the framework's lines.
 #include "survey/askwell.h"
 
-#include "display/machine.h"
+#include "display/display.h"
 #include "door/command_tail.h"
 #include "door/config_file.h"
 #include "door/hatchway.h"

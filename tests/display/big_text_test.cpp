@@ -1,6 +1,6 @@
 // Big letters from the 8 x 8 font on the local screen: set pixels only, 8 columns a character.
 #include "display/big_font.h"
-#include "display/machine.h"
+#include "display/display.h"
 #include "platform/video_memory.h"
 #include "support/display_fixture.h"
 #include "support/screen.h"

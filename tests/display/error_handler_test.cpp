@@ -1,7 +1,7 @@
 // The fatal-error handler: the local screen it draws, the HATCHWAY.ERR line to the byte, the
 // port it releases, the exit code, and what the sysop is told when the log cannot be written.
 #include "display/error_handler.h"
-#include "display/machine.h"
+#include "display/display.h"
 #include "display/serial.h"
 #include "dropfile/drop_info.h"
 #include "platform/console_device.h"

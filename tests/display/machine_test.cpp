@@ -1,6 +1,6 @@
 // The small machine services: the tick-counted delay on the fake clock, the two file tests,
 // attributes, the destructive local backspace, the screen copy, the DOS version and the exit code.
-#include "display/machine.h"
+#include "display/dos_version.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/video_memory.h"

@@ -309,6 +309,17 @@ TEST_F(SerialMemory, ABatchIsOneWriteAndGoesOutBeforeAHangUpACloseOrAWait) {
   EXPECT_EQ(memory.Sent(), "onetwo!threefourbyeATH1\r\n");
 }
 
+TEST_F(SerialMemory, ABatchThatFindsTheLineGoneEndsTheWaitAtOnce) {
+  OpenArmed();
+  const SerialBatch batch;
+  SerialSend("prompt");
+  memory.SetCarrier(false);
+  const int64_t before = Now();
+  platform::WaitForInput(Now() + 30'000'000); // the loss is taken now, not in 30 seconds
+  EXPECT_EQ(Now(), before);
+  EXPECT_TRUE(SerialCarrierEventPending());
+}
+
 TEST_F(SerialMemory, TheStandardIoFlagAnswersUnlessTheDriverIsMissing) {
   int32_t word = 0;
   SerialOpen(1, word, 0, 0, 0, 3, 1);

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +48,58 @@ TEST(CallCheck, ALocalRunIsReportedAsGolden) {
   testsupport::CheckRun run = RunCheck(door, "LOCAL");
   EXPECT_EQ(run.status, 0);
   ExpectGolden("local", run.report);
+}
+
+// Standard input and output of the check are /dev/null for its length, so that a report on
+// standard I/O does not depend on where the tests run.
+class StandardIoOnDevNull {
+public:
+  StandardIoOnDevNull() {
+    std::fflush(stdout);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, STDIN_FILENO);
+    dup2(null, STDOUT_FILENO);
+    close(null);
+  }
+  ~StandardIoOnDevNull() {
+    dup2(savedIn, STDIN_FILENO);
+    dup2(savedOut, STDOUT_FILENO);
+    close(savedIn);
+    close(savedOut);
+  }
+  StandardIoOnDevNull(const StandardIoOnDevNull &) = delete;
+  StandardIoOnDevNull &operator=(const StandardIoOnDevNull &) = delete;
+
+private:
+  int savedIn = dup(STDIN_FILENO), savedOut = dup(STDOUT_FILENO);
+};
+
+// Every comm type, with and without /FD; the descriptor (417) is the BBS's, not open here.
+TEST(CallCheck, Door32CallsAreReportedAsGolden) {
+  struct Case {
+    const char *golden, *fixture, *tail;
+  };
+  const Case cases[] = {
+      {"door32_fd", "telnet_elsewhere.sys", "ASK.CFG /FD"},
+      {"door32_serial", "serial_elsewhere.sys", "ASK.CFG"},
+      {"door32_serial_fd", "serial_elsewhere.sys", "ASK.CFG /FD"},
+      {"door32_local", "local.sys", "ASK.CFG"},
+      {"door32_local_fd", "local.sys", "ASK.CFG /FD"},
+  };
+  const testsupport::KindCall &door32 = testsupport::KindCalls().back();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.golden);
+    DoorFixture door;
+    LayOutKindCall(door, door32);
+    door.Write("DOOR32.SYS", FixtureBytes(std::string("dropfile/door32/") + c.fixture));
+    testsupport::CheckRun run;
+    {
+      StandardIoOnDevNull quiet;
+      run = RunCheck(door, c.tail);
+    }
+    EXPECT_EQ(run.status, 0) << run.report;
+    ExpectGolden(c.golden, run.report);
+  }
 }
 
 struct WarningCase {

@@ -2,7 +2,7 @@
 // counted in PC timer ticks (18 to a second of DelaySeconds).
 #include "support/sysop_call.h"
 
-#include "display/machine.h"
+#include "display/display.h"
 #include "display/serial.h"
 #include "door/hatchway.h"
 #include "dropfile/drop_info.h"

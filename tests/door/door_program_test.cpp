@@ -1,6 +1,6 @@
 // The door's entry: the command line recorded, the framework's options and the door's served
 // before the body, a usage error for an unknown one, and the exit code of every way a body ends.
-#include "display/machine.h"
+#include "display/display.h"
 #include "door/door_program.h"
 #include "platform/process.h"
 #include "support/door_fixture.h"

@@ -1,7 +1,7 @@
 // The one fatal-error trap: whatever fails anywhere in the program reaches the handler with a
 // number and a location, and the program ends with the exit code the rules give.
 #include "display/error_handler.h"
-#include "display/machine.h"
+#include "display/display.h"
 #include "door/error_trap.h"
 #include "dropfile/drop_info.h"
 #include "platform/process.h"

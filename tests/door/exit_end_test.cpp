@@ -2,7 +2,7 @@
 #include "exit_support.h"
 #include "startup_support.h"
 
-#include "display/machine.h"
+#include "display/display.h"
 #include "display/serial.h"
 #include "door/exit_steps.h"
 #include "door/hatchway.h"
@@ -112,6 +112,21 @@ TEST(DoorExitCases, TheWriteBackByKind) {
   }
 }
 
+TEST(DoorExitCases, ADoor32SysCallIsNeverWrittenBackAndALogOffGives62) {
+  // Comm type 0 with /FD: the standard-I/O line, which the fixture's memory line stands for.
+  const std::string door32 = testsupport::JoinLines(
+      {"0", "0", "38400", "Test BBS 1.0", "1", "JANE DOE", "Jane", "20", "45", "1", "1"});
+  for (const char *mode : {"Y", "G", "N"}) {
+    SCOPED_TRACE(mode);
+    DoorFixture door;
+    doortest::StartCall(door, "DOOR32.SYS", door32, "ASK.CFG /FD");
+    EXPECT_EQ(DropFileKind, 11);
+    EXPECT_EQ(door.Run([&] { DoorExit(mode); }), std::string(mode) == "G" ? 62 : 0);
+    EXPECT_EQ(door.Read("DOOR32.SYS"), door32);
+    EXPECT_EQ(door.ScreenRow(20).find("Error writing"), std::string::npos);
+  }
+}
+
 TEST(DoorExitCases, ALocalRunReturnsToDosWithoutWriteBack) {
   for (const char *mode : {"Y", "G", "N"}) {
     SCOPED_TRACE(mode);
@@ -166,7 +181,7 @@ TEST(DoorExitCases, ATrappedErrorAddsTheVariantLogLine) {
 }
 
 TEST(DoorExitCases, AnUnknownKindShowsTheWriteBackError) {
-  for (int16_t kind : {int16_t{0}, int16_t{11}, int16_t{-1}}) {
+  for (int16_t kind : {int16_t{0}, int16_t{12}, int16_t{-1}}) {
     DoorFixture door;
     doortest::StartCall(door, "DOOR.SYS", doortest::GoldenDoorSysWith(7, "y"));
     DropFileKind = kind;

@@ -28,6 +28,7 @@ const EmptyKind kKinds[] = {
     {"USERINFO.DAT", "DOOR.SYS", "dropfile/userinfo/USERINFO.DAT", "USERINFO.DAT", 30},
     {"GTUSER.BBS", "GTUSER.BBS", nullptr, nullptr, 45},
     {"TRIBBS.SYS", "TRIBBS.SYS", nullptr, nullptr, 73},
+    {"DOOR32.SYS", "DOOR32.SYS", nullptr, nullptr, 32},
 };
 
 const std::vector<std::pair<const char *, std::string>> kNothing = {

@@ -2,7 +2,7 @@
 // back.
 #include "startup_support.h"
 
-#include "display/machine.h"
+#include "display/dos_version.h"
 #include "door/hatchway.h"
 #include "door/startup_screens.h"
 #include "dropfile/drop_info.h"

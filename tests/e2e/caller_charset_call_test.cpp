@@ -4,6 +4,7 @@
 // typed with DEL for Backspace, cursor keys and F1 is stored as the text the caller meant.
 #include "support/pty_caller.h"
 #include "support/survey_door.h"
+#include "support/utf8_check.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@ using testsupport::CallerOptions;
 using testsupport::JoinLines;
 using testsupport::PtyCaller;
 using testsupport::SurveyDoor;
+using testsupport::ValidUtf8;
 
 // A frame, shades and a letter of the code page, as intro.ans holds them.
 const std::string kArtCp437 = "\xc9\xcd\xbb \xb0\xb1\xb2\xdb Caf\x82";
@@ -25,22 +27,6 @@ const std::string kQuestion = "What do you play?";
 // console, then the rest: the caller meant "LORD, it is fun".
 const std::string kTyped = "LORDx\x7f, it\x1b[A\x1b[D\x1b[3~\x1b[1~\x1bOP\x1b[[A is fun\r";
 const std::string kMeant = "LORD, it is fun";
-
-bool ValidUtf8(const std::string &bytes) {
-  for (size_t i = 0; i < bytes.size();) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    if (lead >= 0x80 && (lead < 0xC2 || lead > 0xF4))
-      return false;
-    if (i + length > bytes.size())
-      return false;
-    for (size_t k = 1; k < length; ++k)
-      if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
-        return false;
-    i += length;
-  }
-  return true;
-}
 
 struct CharsetCall {
   const char *name;

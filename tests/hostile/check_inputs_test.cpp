@@ -48,7 +48,8 @@ TEST_P(HostileCheck, OnEveryHostileDropFile) {
   const std::string wellFormed = testsupport::FixtureBytes("dropfile/" + fixture);
   const bool binary = std::string(call.dropName).ends_with(".SYS") &&
                       std::string(call.dropName) != "DOOR.SYS" &&
-                      std::string(call.dropName) != "TRIBBS.SYS";
+                      std::string(call.dropName) != "TRIBBS.SYS" &&
+                      std::string(call.dropName) != "DOOR32.SYS";
   std::vector<std::string> faults;
   auto visit = [&](const hostile::Variant &variant) {
     testsupport::DoorFixture door;

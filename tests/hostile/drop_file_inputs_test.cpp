@@ -47,6 +47,8 @@ const ReaderCase kCases[] = {
      nullptr},
     {"Tribbs", "tribbs/TRIBBS.SYS", "TRIBBS.SYS", Shape::Text, "TRIBBS.SYS", ReadTribbs,
      WriteTribbs},
+    {"Door32Sys", "door32/DOOR32.SYS", "DOOR32.SYS", Shape::Text, "DOOR32.SYS", ReadDoor32Sys,
+     nullptr},
     {"PcboardSys", "pcboard/PCBOARD.SYS", "PCBOARD.SYS", Shape::Binary, "PCBOARD.SYS",
      ReadPcboardSys, WritePcboardSys},
     {"PcboardDat", "pcboard/PCBOARD.DAT", "PCBOARD.DAT", Shape::Text, "PCBOARD.SYS",

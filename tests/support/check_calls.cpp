@@ -42,6 +42,8 @@ const std::vector<KindCall> &KindCalls() {
        {{"userinfo/USERINFO.DAT", "USERINFO.DAT"}, {"door_sys/full.sys", "DOOR.SYS"}}},
       {"gtuser", "GTUSER.BBS", {{"gtuser/GTUSER.BBS", "GTUSER.BBS"}}},
       {"tribbs", "TRIBBS.SYS", {{"tribbs/TRIBBS.SYS", "TRIBBS.SYS"}}},
+      // Its descriptor, 417, is open under the BBS only, never in the check.
+      {"door32", "DOOR32.SYS", {{"door32/telnet_elsewhere.sys", "DOOR32.SYS"}}},
   };
   return calls;
 }

@@ -1,6 +1,6 @@
 #include "support/display_fixture.h"
 
-#include "display/machine.h"
+#include "display/dos_version.h"
 #include "display/serial.h"
 #include "dropfile/drop_info.h"
 #include "platform/console_device.h"

@@ -115,18 +115,28 @@ PtyCaller::PtyCaller(const CallerOptions &options) {
   if (ptsname_r(master_, slaveName, sizeof slaveName) != 0) {
     throw std::runtime_error("ptsname_r failed");
   }
-  std::vector<std::string> args = {options.binary.empty() ? DoorBinary() : options.binary};
-  args.insert(args.end(), options.arguments.begin(), options.arguments.end());
-  std::vector<std::string> env = DoorEnvironment(options, runDir_.Path());
-  std::vector<char *> argv = Pointers(args);
-  std::vector<char *> envp = Pointers(env);
+  DoorExec exec;
+  PrepareDoorExec(options, runDir_.Path(), exec);
   pid_ = fork();
   if (pid_ < 0) {
     throw std::runtime_error("fork failed");
   }
   if (pid_ == 0) {
-    StartDoor(slaveName, options.workDir.c_str(), argv.data(), envp.data(), options.cookedLine);
+    StartDoor(slaveName, options.workDir.c_str(), exec.argv.data(), exec.envp.data(),
+              options.cookedLine);
   }
+}
+
+void PrepareDoorExec(const CallerOptions &options, const std::string &runDir, DoorExec &exec) {
+  exec.args = {options.binary.empty() ? DoorBinary() : options.binary};
+  exec.args.insert(exec.args.end(), options.arguments.begin(), options.arguments.end());
+  exec.env = DoorEnvironment(options, runDir);
+  exec.argv = Pointers(exec.args);
+  exec.envp = Pointers(exec.env);
+}
+
+std::chrono::steady_clock::time_point PtyCaller::Deadline() {
+  return std::chrono::steady_clock::now() + kPatience;
 }
 
 PtyCaller::~PtyCaller() {
@@ -201,9 +211,13 @@ void PtyCaller::HangUp() {
 }
 
 int PtyCaller::WaitForExit() {
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  const auto deadline = Deadline();
   while (ReadSome(deadline) && std::chrono::steady_clock::now() < deadline) {
   }
+  return AwaitEnd(deadline);
+}
+
+int PtyCaller::AwaitEnd(std::chrono::steady_clock::time_point deadline) {
   if (!reaped_) {
     // The door may close its line a moment before it ends; wait on the process itself.
     const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));

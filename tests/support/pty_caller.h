@@ -25,6 +25,15 @@ struct CallerOptions {
   bool cookedLine = false;
 };
 
+// The door's command line and environment, as execve takes them (the pointers point into the
+// texts, so the whole is kept until the exec).
+struct DoorExec {
+  std::vector<std::string> args, env;
+  std::vector<char *> argv, envp;
+};
+// The door's control socket goes into runDir unless the options name a run directory.
+void PrepareDoorExec(const CallerOptions &options, const std::string &runDir, DoorExec &exec);
+
 class PtyCaller {
 public:
   // Starts the door on a fresh pseudo-terminal of 80 x 25, in raw mode from the first byte so
@@ -54,9 +63,16 @@ public:
   // The terminal modes of the door's line as they are now; false when they cannot be read.
   bool LineModes(struct termios &modes) const;
 
-private:
+protected:
+  // A caller on a descriptor of its own (a socket) to a door already started as `pid`.
+  PtyCaller(int callerFd, pid_t pid) : master_(callerFd), pid_(pid) {}
   // Reads what is there, waiting up to the deadline for something; false at end of output.
   bool ReadSome(std::chrono::steady_clock::time_point deadline);
+  // Waits (bounded) for the door to end; its exit code, or -1 as WaitForExit says.
+  int AwaitEnd(std::chrono::steady_clock::time_point deadline);
+  static std::chrono::steady_clock::time_point Deadline();
+
+private:
   TempDir runDir_; // the door's control socket, unless the test names a run directory
   int master_ = -1;
   pid_t pid_ = -1;

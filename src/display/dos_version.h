@@ -1,4 +1,5 @@
-// Small machine services: published in hatchway/display.h; here what only tests use.
+// The DOS version the machine services report: published in hatchway/display.h; tests report
+// an older one to reach the failure it causes.
 #pragma once
 #include "hatchway/display.h"
 

@@ -8,19 +8,19 @@
 
 void DoorClearToEol(int16_t row, int16_t column, int16_t backColour) {
   TakeLineEvents();
-  if (row < kTextTop || row > kTextBottom || column < 1 || column > 80) // 1
+  if (row < kTextTop || row > kTextBottom || column < 1 || column > 80)
     return;
-  const std::string sequence = ColourSequence(15, backColour) + "\x1b[0K"; // 2
-  // 3. No line end after it: on row 23 one would scroll the local text area, and the local
+  const std::string sequence = ColourSequence(15, backColour) + "\x1b[0K";
+  // No line end after it: on row 23 one would scroll the local text area, and the local
   // screen would no longer show what the caller's shows.
   if (DropInfo.localDisplay == -1) {
     LocalCursorAt(row, column);
     LocalCallerWrite(sequence);
   }
-  if (DropInfo.localMode == 0) { // 4
+  if (DropInfo.localMode == 0) {
     DoorPrint(std::string(), 0, 0, 0, 0, row, column, 0, 0, 0, 0);
     SerialSend(sequence);
   }
-  DoorPrint(std::string(), 0, 0, 0, 0, cursorRow, cursorColumn, 0, 0, 0, 0); // 5
+  DoorPrint(std::string(), 0, 0, 0, 0, cursorRow, cursorColumn, 0, 0, 0, 0);
   LocalCursorAt(cursorRow, cursorColumn);
 }

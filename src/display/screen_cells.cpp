@@ -1,6 +1,7 @@
-// The machine services that work on the local screen.
+// Work on the local screen's cells: big letters from the ROM font, the local backspace, colour
+// attributes packed into a cell's byte and back, and the copy of the whole page.
 #include "display/big_font.h"
-#include "display/machine.h"
+#include "display/display.h"
 
 #include "platform/video_memory.h"
 
