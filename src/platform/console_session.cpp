@@ -1,6 +1,8 @@
 #include "platform/console_session.h"
 
+#include "platform/clock.h"
 #include "platform/console_picture.h"
+#include "platform/wait.h"
 
 #include <unistd.h>
 
@@ -21,17 +23,15 @@ bool ConsoleSession::Start() {
   return true;
 }
 
+// A terminal that has not taken the last frame yet gets no new one: the local screen stays
+// exact, so the first draw once it has taken everything shows the picture as it is then.
 void ConsoleSession::Draw(const VideoMemory &video) {
-  if (!Started() || suspended_)
+  if (!Started() || suspended_ || !terminal_.SendWaiting())
     return;
-  const bool behind = terminal_.Dropped();
-  if (!terminal_.TakesBytes())
-    return; // nothing is drawn for a terminal that takes nothing; the model stays exact
-  if (behind)
-    drawing_.Invalidate(); // part of a frame was dropped: what the terminal shows is unknown
   if (terminal_.FollowSize())
     drawing_.Invalidate();
   drawing_.Draw(video);
+  terminal_.SendWaiting();
 }
 
 void ConsoleSession::Finish(const VideoMemory &video) {
@@ -40,9 +40,12 @@ void ConsoleSession::Finish(const VideoMemory &video) {
   Close();
 }
 
-void ConsoleSession::Close() {
+void ConsoleSession::Close(bool patient) {
   keyboard_.Attach(-1);
-  terminal_.Close();
+  if (patient)
+    terminal_.Close();
+  else
+    terminal_.Abandon();
   if (fd_ >= 0)
     close(fd_);
   fd_ = -1;
@@ -67,7 +70,13 @@ void ConsoleSession::Resume() {
   drawing_.Invalidate();
 }
 
-bool ConsoleSession::Dead() const { return Started() && terminal_.StuckFor(kDeadAfter); }
+int64_t ConsoleSession::DeadAt() const {
+  const int64_t since = terminal_.StuckSince();
+  return Started() && since != ConsoleTerminal::kNoProgress ? since + kDeadAfterMicros
+                                                            : kNoDeadline;
+}
+
+bool ConsoleSession::Dead() const { return CurrentClock().MonotonicMicros() >= DeadAt(); }
 
 void ConsoleSession::Beep() { terminal_.Beep(); }
 
