@@ -46,7 +46,12 @@ public:
   explicit OutputWatch(ConsoleSession &session) : session_(session) {}
   int WaitFd() const override { return session_.Behind() ? session_.Fd() : -1; }
   short WaitEvents() const override { return POLLOUT; }
-  int64_t NextDeadline() override { return session_.DeadAt(); }
+  // Once the moment has come, the next wait sleeps as it would, and the draw before it lets the
+  // console go: a deadline in the past would only make every wait return at once.
+  int64_t NextDeadline() override {
+    const int64_t at = session_.DeadAt();
+    return at > CurrentClock().MonotonicMicros() ? at : kNoDeadline;
+  }
   void OnReadable(short) override { session_.SendWaiting(); }
 
 private:
