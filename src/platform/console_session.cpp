@@ -71,6 +71,8 @@ void ConsoleSession::Resume() {
 }
 
 int64_t ConsoleSession::DeadAt() const {
+  if (Behind() && terminal_.HungUp())
+    return CurrentClock().MonotonicMicros(); // nothing more will ever be taken
   const int64_t since = terminal_.StuckSince();
   return Started() && since != ConsoleTerminal::kNoProgress ? since + kDeadAfterMicros
                                                             : kNoDeadline;

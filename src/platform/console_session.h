@@ -42,11 +42,13 @@ public:
   static constexpr int kDeadAfterSeconds = 10;
   static constexpr int64_t kDeadAfterMicros = kDeadAfterSeconds * int64_t{1'000'000};
   // The monotonic moment it counts as dead unless it takes output first (far off while nothing
-  // waits), and whether that moment has come.
+  // waits; now once it has hung up with output waiting), and whether that moment has come.
   int64_t DeadAt() const;
   bool Dead() const;
-  // Output waits for the terminal: the door looks for room for it at every wait.
+  // Output waits for the terminal: the door looks for room for it at every wait (not on one
+  // that has hung up, which would be reported ready for ever).
   bool Behind() const { return Started() && terminal_.Behind(); }
+  bool HungUp() const { return terminal_.HungUp(); }
   void SendWaiting() { terminal_.SendWaiting(); }
   bool WaitingForSize() const { return Started() && drawing_.WaitingForSize(); }
 

@@ -213,6 +213,7 @@ void ConsoleTerminal::PutBack(bool patient, const std::string &afterScreen) {
     close(cursesOutput_);
   cursesOutput_ = -1;
   waiting_.clear();
+  hungUp_ = false;
   if (!foundLocale_.empty())
     std::setlocale(LC_CTYPE, foundLocale_.c_str());
   foundLocale_.clear();
@@ -247,6 +248,7 @@ bool ConsoleTerminal::SendWaiting() {
   for (;;) {
     bool full = false;
     const size_t taken = WriteWithoutWaiting(fd_, waiting_.data(), waiting_.size(), &full);
+    hungUp_ = taken < waiting_.size() && !full;
     if (taken == 0)
       break;
     waiting_.erase(0, taken);

@@ -44,6 +44,8 @@ public:
   // waits).
   int64_t StuckSince() const { return Behind() ? lastTaken_ : kNoProgress; }
   static constexpr int64_t kNoProgress = INT64_MAX;
+  // The terminal refused output with an error (hung up, its reader gone): it takes nothing ever.
+  bool HungUp() const { return hungUp_; }
 
 private:
   void TakeCursesOutput();
@@ -52,6 +54,7 @@ private:
   int cursesOutput_ = -1; // the pipe's far end: what curses wrote, read without waiting
   std::string waiting_;   // curses' output the terminal has not taken yet
   int64_t lastTaken_ = 0;
+  bool hungUp_ = false;
   screen *screen_ = nullptr;
   FILE *out_ = nullptr;
   FILE *in_ = nullptr;

@@ -44,7 +44,9 @@ private:
 class OutputWatch final : public WaitSource {
 public:
   explicit OutputWatch(ConsoleSession &session) : session_(session) {}
-  int WaitFd() const override { return session_.Behind() ? session_.Fd() : -1; }
+  int WaitFd() const override {
+    return session_.Behind() && !session_.HungUp() ? session_.Fd() : -1;
+  }
   short WaitEvents() const override { return POLLOUT; }
   // Once the moment has come, the next wait sleeps as it would, and the draw before it lets the
   // console go: a deadline in the past would only make every wait return at once.

@@ -70,7 +70,8 @@ protected:
   void TearDown() override {
     session_.Close(false);
     close(slave_);
-    close(master_);
+    if (master_ >= 0)
+      close(master_);
     platform::SetClock(nullptr);
   }
   // Draws more frames than a pseudo-terminal holds, reading none of them.
@@ -132,6 +133,15 @@ TEST_F(UnreadConsole, IsDeadOnceItHasTakenNothingForTheBoundWhileOutputWaited) {
   EXPECT_FALSE(session_.Dead()) << "the bound counts from the last byte taken";
   EXPECT_EQ(session_.DeadAt(), clock_.MonotonicMicros() + kSecond);
   Advance(kSecond);
+  EXPECT_TRUE(session_.Dead());
+}
+
+TEST_F(UnreadConsole, IsDeadAtOnceWhenItsTerminalHangsUpWithOutputWaiting) {
+  FallBehind(300);
+  EXPECT_FALSE(session_.Dead());
+  close(master_);
+  master_ = -1;
+  session_.Draw(video_);
   EXPECT_TRUE(session_.Dead());
 }
 
