@@ -13,6 +13,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <thread>
 #include <unistd.h>
 #include <termios.h>
@@ -367,6 +370,34 @@ TEST_F(StalledConsole, AClientThatReadsAgainWithinTheBoundSeesTheWholePictureAsI
   EXPECT_EQ(sysop.WaitForExit(), 0);
   caller.Send("three\r");
   EXPECT_EQ(caller.WaitForExit(), 0);
+}
+
+// HATCHWAY_CONSOLE naming a terminal that nobody reads: the door draws there the same way.
+TEST_F(StalledConsole, ANamedConsoleNobodyReadsIsLetGoWhileTheCallAnswersOn) {
+  WriteColourfulIntro();
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string name = ptsname(master);
+  const int slave = open(name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(slave, 0);
+  const winsize size{25, 80, 0, 0};
+  ioctl(slave, TIOCSWINSZ, &size);
+  testsupport::CallerOptions options = CallOptions();
+  options.environment.push_back({"HATCHWAY_CONSOLE", name});
+  PtyCaller caller(options);
+  CallerPagesOnAndAnswers(caller, "one");
+  // Let go, the terminal is put back in its own modes: lines and echo again.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  termios modes{};
+  while (tcgetattr(slave, &modes) == 0 && (modes.c_lflag & ICANON) == 0 &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_NE(modes.c_lflag & ICANON, 0u) << "the console let go";
+  CallEndsNormally(caller);
+  close(slave);
+  close(master);
 }
 
 // A client of its own that attaches and then reads nothing the door draws.
