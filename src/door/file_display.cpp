@@ -4,15 +4,14 @@
 #include "door/key_intake.h"
 #include "door/screen_file.h"
 #include "door/supervision.h"
-#include "dropfile/drop_rules.h"
 #include "display/display.h"
 #include "display/local_copy.h"
 #include "display/serial.h"
 #include "dropfile/drop_info.h"
-#include "platform/console_device.h"
+#include "display/sysop_screen.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
-#include "platform/video_memory.h"
+#include "platform/text.h"
 #include "state/state.h"
 
 #include <algorithm>
@@ -24,7 +23,6 @@ namespace {
 constexpr int16_t kPageLines = 21;
 constexpr int64_t kRawBlock = 256;
 constexpr size_t kRawBatch = 128 * kRawBlock;
-constexpr uint8_t kWhiteOnBlack = 0x0F;
 
 bool LocalDisplayOn() { return DropInfo.localDisplay == -1; }
 bool CallerOnLine() { return DropInfo.localMode == 0; }
@@ -53,7 +51,7 @@ void ShowAnimated(ScreenFile &screen) {
     joined.clear();
     const bool more = joiner.Feed(block, joined);
     if (LocalDisplayOn()) {
-      platform::Console().Write(joined);
+      LocalMirror(joined);
     }
     if (CallerOnLine()) {
       SendPending(unsent);
@@ -64,7 +62,7 @@ void ShowAnimated(ScreenFile &screen) {
   joined.clear();
   joiner.Finish(joined);
   if (LocalDisplayOn()) {
-    platform::Console().Write(joined + lineEnd);
+    LocalMirror(joined + lineEnd);
   }
   if (CallerOnLine()) {
     unsent += joined;
@@ -80,8 +78,8 @@ void ShowPlainLine(const std::string &line, int16_t displayMode) {
   if (displayMode == 2) {
     DoorPrint(line, 15, 0, 0, 0, cursorRow, cursorColumn, 0, 0, 0, 0);
   } else if (LocalDisplayOn()) {
-    platform::Console().SetAttribute(kWhiteOnBlack);
-    platform::Console().Write(line + lineEnd);
+    LocalColour(15, 0);
+    LocalMirror(line + lineEnd);
   }
   if (CallerOnLine() && displayMode != 2) {
     SerialSend(line + std::string("\0\r\n", 3));
@@ -140,7 +138,7 @@ void SendRawBlocks(const std::string &name, int16_t noAbort) {
     left -= length;
     const std::string block = file.Read(static_cast<size_t>(length));
     if (LocalDisplayOn()) {
-      platform::Console().Write(block);
+      LocalMirror(block);
     }
     if (CallerOnLine()) {
       pending += block;
@@ -179,15 +177,6 @@ void WaitForAbortKey() {
   }
 }
 
-// Rows 1 to 25 are the text window while a raw file is shown, 1 to 23 again afterwards, also
-// when the display ends in a fatal error.
-struct FullScreenWindow {
-  FullScreenWindow() { platform::Video().SetWindow(1, 25); }
-  ~FullScreenWindow() { UseTextWindow(); }
-  FullScreenWindow(const FullScreenWindow &) = delete;
-  FullScreenWindow &operator=(const FullScreenWindow &) = delete;
-};
-
 } // namespace
 
 void DoorShowFile(std::string &name, int16_t pauseAtEnd, int16_t displayMode) {
@@ -219,7 +208,7 @@ void DoorShowRawFile(std::string &name, int16_t endMode, int16_t noAbort) {
     return;
   }
   {
-    const FullScreenWindow window; // the file may cover the status rows
+    const WholeScreenWindow window; // the file may cover the status rows
     SendRawBlocks(name, noAbort);
   }
   if (endMode == 1) {

@@ -1,5 +1,5 @@
-// The services the BIOS and the text screen gave a door: big letters from the ROM font, the local
-// backspace, colour attributes and the copy of the screen.
+// Work on the local screen's cells: big letters from the ROM font, the local backspace, colour
+// attributes packed into a cell's byte and back, and the copy of the whole page.
 #include "display/big_font.h"
 #include "display/display.h"
 
