@@ -75,9 +75,9 @@ bool WriteAll(int fd, const std::string &bytes) {
   }
 }
 
-// Curses' output goes into a pipe that holds several whole frames (a full 80 x 25 frame in
-// colour is some ten kilobytes), so that curses itself never waits; the door empties it after
-// every draw.
+// Curses' output goes into a pipe that holds many whole frames (a full 80 x 25 frame with a
+// colour change at every cell is some twenty kilobytes), so that curses itself never waits; the
+// door empties it after every draw.
 constexpr int kCursesPipeBytes = 1 << 20;
 
 bool OpenCursesPipe(FILE *&stream, int &readEnd) {
@@ -225,12 +225,13 @@ void ConsoleTerminal::TakeCursesOutput() {
     return;
   if (waiting_.empty())
     lastTaken_ = CurrentClock().MonotonicMicros(); // the wait for the terminal starts now
+  // Curses has finished writing when it returns: a read short of the buffer emptied the pipe.
   char buffer[16384];
   for (;;) {
     const ssize_t n = read(cursesOutput_, buffer, sizeof buffer);
     if (n > 0)
       waiting_.append(buffer, static_cast<size_t>(n));
-    else if (n == 0 || errno != EINTR)
+    if (n >= 0 ? static_cast<size_t>(n) < sizeof buffer : errno != EINTR)
       return;
   }
 }
@@ -244,6 +245,8 @@ bool ConsoleTerminal::SendWaiting() {
   if (screen_ == nullptr)
     return true;
   TakeCursesOutput();
+  if (waiting_.empty())
+    return true;
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
     bool full = false;
