@@ -91,6 +91,7 @@ void VideoMemory::PutGlyph(uint8_t ch, uint8_t attr) {
 
 void VideoMemory::PutGlyphs(const uint8_t *bytes, size_t count, uint8_t attr) {
   while (count > 0) {
+    SkipRowsScrolledAway(bytes, count);
     const size_t room = static_cast<size_t>(kColumns - cursorColumn_ + 1);
     const size_t n = std::min(count, room);
     Cell *cells = &cells_[rowSlot_[cursorRow_ - 1]][cursorColumn_ - 1];
@@ -112,6 +113,21 @@ void VideoMemory::PutGlyphs(const uint8_t *bytes, size_t count, uint8_t attr) {
       LineFeed(attr);
     }
   }
+}
+
+// A run that fills more rows than the window holds, from column 1 of a window row, ends with the
+// window holding only its last rows: whole rows written at the bottom row scroll everything that
+// was there away. So the rows before the last window-full are passed over and the cursor put on
+// the bottom row, where the last of them would have left it; the cells come out the same.
+void VideoMemory::SkipRowsScrolledAway(const uint8_t *&bytes, size_t &count) {
+  const auto height = static_cast<size_t>(windowBottom_ - windowTop_ + 1);
+  const size_t rows = count / kColumns;
+  if (cursorColumn_ != 1 || cursorRow_ < windowTop_ || cursorRow_ > windowBottom_ || rows <= height)
+    return;
+  const size_t skipped = (rows - height) * kColumns;
+  bytes += skipped;
+  count -= skipped;
+  SetCursor(windowBottom_, 1);
 }
 
 void VideoMemory::LineFeed(uint8_t attr) {
