@@ -5,12 +5,9 @@
 #include "table.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -67,114 +64,6 @@ void StartupFigures() {
   }
   CompareRow("exec to first byte, ms (median of " + std::to_string(runs) + ")", floorMs, doorMs,
              3, "ratio <= 1.3");
-}
-
-namespace {
-
-// Both sides wait for a key: the door at its first question, the floor after its prompt.
-struct KeyPair {
-  NodeDir dir{3};
-  std::unique_ptr<PtySession> door = StartCall(dir);
-  std::unique_ptr<PtySession> floor = StartFloor(dir, {});
-  bool ready = door->WaitFor(NodeDir::Question(1), 5000) && floor->WaitFor("Press", 5000);
-  KeyPair() {
-    door->DrainUntilQuiet(100);
-    floor->DrainUntilQuiet(100);
-  }
-};
-
-// One key and the time to the first byte of its echo, in us, after everything before it has
-// arrived; then a Backspace takes it back (not measured), so the answer never fills.
-double EchoOnce(PtySession &s) {
-  s.DrainUntilQuiet(1);
-  const auto sent = Clock::now();
-  s.Send("a");
-  const auto got = s.WaitForByte(2000);
-  s.DrainUntilQuiet(1);
-  s.Send("\b");
-  s.WaitForByte(2000);
-  return got == Clock::time_point::max() ? -1 : Micros(got - sent);
-}
-
-// System calls of `keys` keys, counted by strace attached to the running process.
-double SyscallsPerKey(PtySession &s, int keys) {
-  char out[] = "/tmp/askwell-bench-strace-XXXXXX";
-  const int fd = mkstemp(out);
-  if (fd < 0)
-    return -1;
-  close(fd);
-  const pid_t tracer = fork();
-  if (tracer == 0) {
-    const std::string pid = std::to_string(s.Pid());
-    execlp("strace", "strace", "-c", "-f", "-qq", "-o", out, "-p", pid.c_str(),
-           static_cast<char *>(nullptr));
-    _exit(127);
-  }
-  // strace has no signal of its own for "attached"; it attaches within a few milliseconds.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  for (int i = 0; i < keys / 2; ++i) {
-    s.Send("a");
-    s.WaitForByte(2000);
-    s.DrainUntilQuiet(1);
-    s.Send("\b");
-    s.WaitForByte(2000);
-    s.DrainUntilQuiet(1);
-  }
-  kill(tracer, SIGINT);
-  int status = 0;
-  waitpid(tracer, &status, 0);
-  // The summary's last line: "100.00 seconds usecs/call calls [errors] total".
-  std::ifstream summary(out);
-  std::string line, total;
-  while (std::getline(summary, line))
-    if (line.find(" total") != std::string::npos)
-      total = line;
-  unlink(out);
-  std::istringstream in(total);
-  std::string percent, seconds, usecs;
-  double calls = -1;
-  if (!(in >> percent >> seconds >> usecs >> calls))
-    return -1;
-  return calls / keys;
-}
-
-} // namespace
-
-void KeyFigures() {
-  const int keys = programs.quick ? 100 : 500;
-  KeyPair pair;
-  if (!pair.ready) {
-    DoorRow("keystroke to echo", {}, 0, "the door did not reach its first question");
-    return;
-  }
-  std::vector<double> doorUs, floorUs;
-  const ProcSample door0 = SampleProcess(pair.door->Pid());
-  const ProcSample floor0 = SampleProcess(pair.floor->Pid());
-  for (int i = 0; i < keys; ++i) {
-    doorUs.push_back(EchoOnce(*pair.door));
-    floorUs.push_back(EchoOnce(*pair.floor));
-  }
-  const ProcSample door1 = SampleProcess(pair.door->Pid());
-  const ProcSample floor1 = SampleProcess(pair.floor->Pid());
-  std::erase(doorUs, -1.0);
-  std::erase(floorUs, -1.0);
-  auto p = [](const std::vector<double> &v, double at) {
-    return v.empty() ? std::vector<double>{} : std::vector<double>{Percentile(v, at)};
-  };
-  CompareRow("keystroke to echo p50, us", p(floorUs, 50), p(doorUs, 50), 0, "ratio <= 1.05");
-  CompareRow("keystroke to echo p99, us", p(floorUs, 99), p(doorUs, 99), 0, "ratio <= 1.10");
-  // Each measured key is two keys to the program: the key and the Backspace after it.
-  const auto cpuPerKey = [keys](const ProcSample &a, const ProcSample &b) {
-    return std::vector<double>{(b.cpuSeconds - a.cpuSeconds) * 1e6 / (2.0 * keys)};
-  };
-  CompareRow("CPU per key, us", cpuPerKey(floor0, floor1), cpuPerKey(door0, door1), 1, "");
-  const int counted = programs.quick ? 100 : 400;
-  const double doorCalls = SyscallsPerKey(*pair.door, counted);
-  const double floorCalls = SyscallsPerKey(*pair.floor, counted);
-  if (doorCalls < 0 || floorCalls < 0)
-    DoorRow("system calls per key (strace -c)", {}, 2, "strace not available");
-  else
-    CompareRow("system calls per key (strace -c)", {floorCalls}, {doorCalls}, 2, "door <= 3");
 }
 
 // Answers every question of a call as fast as the line allows; returns the longest time from an

@@ -66,7 +66,9 @@ int64_t TimerTicks();
 // A name ends at its first NUL, if it has one; an empty name is never there.
 int16_t FileExists(const std::string &name);  // 0 exists (directories too), -1 not / empty name
 int16_t FileCanOpen(const std::string &name); // -1 opens for reading, 0 not; never cut short
-// The same two tests with plain answers, for code that reads better with them.
+// The same two tests with plain answers. The pair above keeps the results doors were written
+// against (FileExists gives 0 for "there"); the framework's own code, and any new door, reads
+// better with these.
 bool FileIsPresent(const std::string &name);       // what FileExists gives 0 for
 bool FileOpensForReading(const std::string &name); // what FileCanOpen gives -1 for
 

@@ -7,7 +7,6 @@
 #include "display/serial.h"
 #include "display/status_line.h"
 #include "dropfile/drop_info.h"
-#include "platform/video_memory.h"
 #include "state/state.h"
 
 #include <algorithm>
@@ -74,9 +73,7 @@ void ClearLocalTextArea(int16_t backColour) {
   const int16_t background = backColour >= 0 && backColour < 8 ? backColour : int16_t{0};
   int16_t attribute = 0;
   PackAttribute(15, background, attribute);
-  UseTextWindow();
-  platform::Video().ClearWindow(static_cast<uint8_t>(attribute));
-  LocalCursorAt(1, 1);
+  LocalClearTextArea(static_cast<uint8_t>(attribute));
 }
 
 } // namespace

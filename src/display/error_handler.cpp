@@ -4,13 +4,13 @@
 #include "display/display.h"
 #include "display/serial.h"
 #include "dropfile/drop_info.h"
-#include "dropfile/drop_rules.h"
 #include "platform/clock.h"
 #include "platform/console_device.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/line.h"
 #include "platform/process.h"
+#include "platform/text.h"
 #include "platform/video_memory.h"
 #include "state/state.h"
 
@@ -96,14 +96,11 @@ void TellSysop(const std::string &text) {
 }
 
 void ShowErrorScreen(const char *message) {
-  platform::VideoMemory &video = platform::Video();
   platform::ConsoleDevice &console = platform::Console();
   // The handler owns the screen now: a sequence cut short by the failure must not swallow the
   // message, and a window left open by the status line must not move it.
   console.Reset();
-  UseTextWindow();
-  video.ClearRows(kTextTop, kTextBottom, 7);
-  video.SetCursor(1, 1);
+  LocalClearScreen();
   platform::LocalBeep();
   int16_t attribute = 0;
   PackAttribute(28, 0, attribute);

@@ -42,8 +42,7 @@ void BeginStatusRows() {
 void EndStatusRows() {
   UseTextWindow();
   LocalColour(15, 0);
-  platform::Video().SetCursor(cursorRow, cursorColumn);
-  platform::Video().SetCursorVisible(true);
+  ShowLocalCursorAtDoorCursor();
 }
 
 int PutStatusText(int row, int column, const std::string &text, uint8_t attr) {

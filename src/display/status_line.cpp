@@ -4,8 +4,8 @@
 #include "display/status_cells.h"
 #include "dropfile/clock_text.h"
 #include "dropfile/drop_info.h"
-#include "dropfile/drop_rules.h"
 #include "dropfile/getsys.h"
+#include "platform/text.h"
 #include "state/state.h"
 
 #include <algorithm>
@@ -108,7 +108,7 @@ void PutCounterRow(int64_t securityChange) {
 
 void UpdateTimeCounters() {
   int now = CurrentMinuteOfDay();
-  DropInfo.minutesInDoor = ToInt16(MinutesSince(DropInfo.doorStartMinute, now)); // 2, 3
+  DropInfo.minutesInDoor = ToInt16(MinutesSince(DropInfo.doorStartMinute, now));
   DropInfo.minutesUsed = ToInt16(MinutesSince(DropInfo.logonMinute, now));
   int64_t left = int64_t{DropInfo.minutesLeft} - DropInfo.timeAdjust - DropInfo.minutesInDoor;
   DropInfo.timeLeft = ToInt16(left < 1 ? 0 : left);
@@ -121,7 +121,7 @@ void DrawStatusLine() {
   const int64_t securityChange = SecurityChange();
   if (DropInfo.localDisplay != -1)
     return;
-  BeginStatusRows(); // 1, 2
+  BeginStatusRows();
   statusHelpShown = 0;
   PutIdentityRow();
   PutCounterRow(securityChange);

@@ -1,14 +1,15 @@
 // The sysop's full-screen chat: both keyboards type into one line, Escape from the sysop ends it,
 // and the minutes it took are given back to the caller.
 #include "display/display.h"
+#include "display/local_copy.h"
 #include "display/status_line.h"
+#include "display/sysop_screen.h"
 #include "door/hatchway.h"
 #include "door/key_intake.h"
 #include "dropfile/clock_text.h"
 #include "dropfile/drop_info.h"
 #include "dropfile/drop_rules.h"
-#include "platform/console_device.h"
-#include "platform/video_memory.h"
+#include "platform/text.h"
 #include "state/state.h"
 
 #include <utility>
@@ -34,19 +35,12 @@ ClockReading ReadClock() {
 void ChatLines() {
   const std::string escape(1, '\x1B');
   for (;;) {
-    platform::Video().SetCursor(cursorRow, cursorColumn);
+    LocalCursorToDoorCursor();
     // A closed input gate returns every input at once: stop rather than go round for ever.
     if (inputText == escape || InputGateClosed())
       return;
     DoorInput(0, 0, 10, 0, 1, "", 11, 0, 0, 0, 1);
   }
-}
-
-// With the local display off again the sysop's screen is left blank, as the switch leaves it.
-void BlankLocalScreen() {
-  platform::Console().SetAttribute(0x07);
-  platform::Video().SetWindow(1, 25);
-  platform::Video().ClearWindow(0x07);
 }
 
 } // namespace
@@ -78,7 +72,8 @@ void SysopChat() {
   DrawStatusLine();
   chatActive = 0;
   DropInfo.localDisplay = rememberedDisplay;
+  // With the local display off again the sysop's screen is left blank, as the switch leaves it.
   if (rememberedDisplay == 0)
-    BlankLocalScreen();
+    BlankWholeLocalScreen();
   ResumeInterruptedInput(saved);
 }

@@ -2,8 +2,8 @@
 #include "door/call_check.h"
 
 #include "dropfile/drop_info.h"
-#include "dropfile/drop_rules.h"
 #include "platform/cp437.h"
+#include "platform/text.h"
 #include "state/state.h"
 
 #include <algorithm>

@@ -3,10 +3,10 @@
 
 #include "door/drop_kind.h"
 #include "dropfile/drop_info.h"
-#include "dropfile/drop_rules.h"
 #include "dropfile/getsys.h"
 #include "platform/cp437.h"
 #include "platform/process.h"
+#include "platform/text.h"
 #include "state/state.h"
 
 #include <array>

@@ -1,8 +1,8 @@
 #include "door/command_tail.h"
 
 #include "door/hatchway.h"
-#include "dropfile/drop_rules.h"
 #include "platform/process.h"
+#include "platform/text.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include "door/drop_kind.h"
 #include "door/hatchway.h"
 #include "dropfile/drop_info.h"
-#include "dropfile/drop_rules.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/text.h"
 #include "state/state.h"
 
 #include <array>

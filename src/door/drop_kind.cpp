@@ -3,12 +3,12 @@
 #include "door/config_file.h"
 #include "door/hatchway.h"
 #include "door/startup_screens.h"
-#include "dropfile/drop_rules.h"
 #include "display/display.h"
 #include "door/local_screen.h"
 #include "dropfile/getsys.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/text.h"
 #include "state/state.h"
 
 #include <array>

@@ -6,12 +6,12 @@
 #include "door/hatchway.h"
 #include "door/local_screen.h"
 #include "dropfile/drop_info.h"
-#include "dropfile/drop_rules.h"
 #include "dropfile/getsys.h"
 #include "dropfile/putsys.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
+#include "platform/text.h"
 #include "state/state.h"
 
 #include <array>
@@ -73,7 +73,7 @@ void SayReturningToDos() {
   LocalLine("Returning you to DOS");
 }
 
-// 4 and 5, with the line's events taken between the steps.
+// The goodbye of "Y" and the hang-up of "G", the line's events taken before, between and after.
 void SayGoodbyeByMode(const std::string &mode) {
   TakeLineEvents();
   if (mode == "Y")

@@ -2,7 +2,7 @@
 #include "display/serial.h"
 #include "door/exit_steps.h"
 #include "dropfile/drop_info.h"
-#include "dropfile/drop_rules.h"
+#include "platform/text.h"
 #include "state/state.h"
 
 #include <algorithm>

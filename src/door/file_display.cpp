@@ -4,15 +4,14 @@
 #include "door/key_intake.h"
 #include "door/screen_file.h"
 #include "door/supervision.h"
-#include "dropfile/drop_rules.h"
 #include "display/display.h"
 #include "display/local_copy.h"
 #include "display/serial.h"
 #include "dropfile/drop_info.h"
-#include "platform/console_device.h"
+#include "display/sysop_screen.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
-#include "platform/video_memory.h"
+#include "platform/text.h"
 #include "state/state.h"
 
 #include <algorithm>
@@ -24,7 +23,6 @@ namespace {
 constexpr int16_t kPageLines = 21;
 constexpr int64_t kRawBlock = 256;
 constexpr size_t kRawBatch = 128 * kRawBlock;
-constexpr uint8_t kWhiteOnBlack = 0x0F;
 const std::string kLineTail("\0\r\n", 3); // what follows every plain line to the caller
 
 bool LocalDisplayOn() { return DropInfo.localDisplay == -1; }
@@ -54,7 +52,7 @@ void ShowAnimated(ScreenFile &screen) {
     joined.clear();
     const bool more = joiner.Feed(block, joined);
     if (LocalDisplayOn()) {
-      platform::Console().Write(joined);
+      LocalMirror(joined);
     }
     if (CallerOnLine()) {
       SendPending(unsent);
@@ -65,7 +63,7 @@ void ShowAnimated(ScreenFile &screen) {
   joined.clear();
   joiner.Finish(joined);
   if (LocalDisplayOn()) {
-    platform::Console().Write(joined + lineEnd);
+    LocalMirror(joined + lineEnd);
   }
   if (CallerOnLine()) {
     unsent += joined;
@@ -83,9 +81,9 @@ void ShowPlainLine(const std::string &line, int16_t displayMode) {
   } else if (LocalDisplayOn()) {
     // The console device keeps its state from one write to the next: the line and its end
     // need not be joined first.
-    platform::Console().SetAttribute(kWhiteOnBlack);
-    platform::Console().Write(line);
-    platform::Console().Write(lineEnd);
+    LocalColour(15, 0);
+    LocalMirror(line);
+    LocalMirror(lineEnd);
   }
   if (CallerOnLine() && displayMode != 2) {
     SerialSend(line);
@@ -145,7 +143,7 @@ void SendRawBlocks(const std::string &name, int16_t noAbort) {
     left -= length;
     const std::string block = file.Read(static_cast<size_t>(length));
     if (LocalDisplayOn()) {
-      platform::Console().Write(block);
+      LocalMirror(block);
     }
     if (CallerOnLine()) {
       pending += block;
@@ -184,15 +182,6 @@ void WaitForAbortKey() {
   }
 }
 
-// Rows 1 to 25 are the text window while a raw file is shown, 1 to 23 again afterwards, also
-// when the display ends in a fatal error.
-struct FullScreenWindow {
-  FullScreenWindow() { platform::Video().SetWindow(1, 25); }
-  ~FullScreenWindow() { UseTextWindow(); }
-  FullScreenWindow(const FullScreenWindow &) = delete;
-  FullScreenWindow &operator=(const FullScreenWindow &) = delete;
-};
-
 } // namespace
 
 void DoorShowFile(std::string &name, int16_t pauseAtEnd, int16_t displayMode) {
@@ -224,7 +213,7 @@ void DoorShowRawFile(std::string &name, int16_t endMode, int16_t noAbort) {
     return;
   }
   {
-    const FullScreenWindow window; // the file may cover the status rows
+    const WholeScreenWindow window; // the file may cover the status rows
     SendRawBlocks(name, noAbort);
   }
   if (endMode == 1) {

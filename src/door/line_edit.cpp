@@ -3,10 +3,10 @@
 #include "door/line_input_call.h"
 
 #include "display/display.h"
+#include "display/local_copy.h"
 #include "display/serial.h"
 #include "door/hatchway.h"
 #include "dropfile/drop_info.h"
-#include "platform/video_memory.h"
 #include "state/state.h"
 
 #include <algorithm>
@@ -29,11 +29,6 @@ int32_t TypedLength(const LineInputCall &call) {
 
 int16_t ClampColumn(int32_t column) {
   return static_cast<int16_t>(std::clamp<int32_t>(column, 1, kLastColumn));
-}
-
-void ShowLocalCursor() {
-  platform::Video().SetCursor(cursorRow, cursorColumn);
-  platform::Video().SetCursorVisible(true);
 }
 
 // Without the local display there is no local erase to report a position, so the framework's
@@ -60,7 +55,7 @@ void EraseLastCharacter(const LineInputCall &call) {
       SerialSend(std::string{'\b', ' ', '\b'});
   }
   inputText.pop_back();
-  ShowLocalCursor();
+  ShowLocalCursorAtDoorCursor();
 }
 
 // Backspace over the first character of a wrapped line: the previous screen line comes back,

@@ -7,10 +7,10 @@
 #include "door/sysop_key_table.h"
 
 #include "display/display.h"
+#include "display/local_copy.h"
 #include "display/serial.h"
 #include "display/status_line.h"
 #include "platform/keyboard.h"
-#include "platform/video_memory.h"
 #include "state/state.h"
 
 #include <algorithm>
@@ -33,7 +33,7 @@ constexpr CallerArrow kCallerArrows[] = {
 
 void Enter(LineInputCall &call, const std::string &prompt, int16_t promptFore,
            int16_t promptBack, int16_t promptRow, int16_t promptColumn) {
-  platform::Video().SetCursorVisible(true);
+  ShowLocalCursor();
   inputText.clear();
   lastKeyTime = SecondsOfDay();
   call.startTime = SecondsOfDay();

@@ -2,16 +2,6 @@
 
 #include "display/display.h"
 #include "platform/keyboard.h"
-#include "platform/video_memory.h"
-
-namespace {
-constexpr uint8_t kClearAttribute = 7;
-} // namespace
-
-void LocalClearScreen() {
-  platform::Video().ClearRows(kTextTop, kTextBottom, kClearAttribute);
-  LocalCursorAt(1, 1);
-}
 
 // A literal line end: these messages may come before start-up has set lineEnd.
 void LocalLine(const std::string &text) { LocalWrite(text + "\r\n"); }

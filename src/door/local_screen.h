@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 
-void LocalClearScreen();                 // the text area, rows 1 to 23; cursor home
 void LocalLine(const std::string &text); // the text and a line end
 
 // The stop screen of a missing drop file and of a reader's stop: the screen cleared, a beep,

@@ -1,7 +1,7 @@
 #include "display/display.h"
+#include "display/local_copy.h"
 #include "door/hatchway.h"
 #include "dropfile/drop_info.h"
-#include "platform/video_memory.h"
 #include "state/state.h"
 
 namespace {
@@ -34,21 +34,6 @@ void WriteRun(std::string &run, const CellColours &c, int16_t newLine) {
   DoorPrint(run, c.fore, c.back, c.blink, 0, 0, 0, newLine, 0, 0, 0);
 }
 
-// The local copy of the redraw cannot give the sysop's screen back by itself: the local text area
-// is a window of 23 rows, which scrolls when row 22 or 23 is filled to column 80 and a line end
-// follows (the PC screen had the status rows below to run into), and a caller without ANSI gets
-// no colours for it to copy. The sysop's own screen is the source of the image, so its text area
-// takes the saved cells back as they were.
-void PutTextAreaBack(const SavedScreen &cells) {
-  platform::VideoMemory &video = platform::Video();
-  for (int row = 1; row <= 23; ++row)
-    for (int column = 1; column <= 80; ++column) {
-      const uint16_t cell = CellAt(cells, row, column);
-      video.WriteCell(row, column, static_cast<uint8_t>(cell & 0xFF),
-                      static_cast<uint8_t>(cell >> 8));
-    }
-}
-
 } // namespace
 
 void RedrawSavedScreen(SavedScreen &cells) {
@@ -78,8 +63,13 @@ void RedrawSavedScreen(SavedScreen &cells) {
     WriteRun(run, current, row <= 22 ? 1 : 0);
     run.clear();
   }
+  // The local copy of the redraw cannot give the sysop's screen back by itself: the local text
+  // area is a window of 23 rows, which scrolls when row 22 or 23 is filled to column 80 and a line
+  // end follows (the PC screen had the status rows below to run into), and a caller without ANSI
+  // gets no colours for it to copy. The sysop's own screen is the source of the image, so its
+  // text area takes the saved cells back as they were.
   if (DropInfo.localDisplay == -1)
-    PutTextAreaBack(cells);
+    PutLocalTextAreaBack(cells.data());
 }
 
 InterruptedInput SaveInterruptedInput() {

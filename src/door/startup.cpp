@@ -1,6 +1,7 @@
 // DoorStart: from the command tail, the configuration file and the drop file to a filled caller
 // record, the status line on the local screen and an open, supervised line.
 #include "display/display.h"
+#include "display/local_copy.h"
 #include "display/serial.h"
 #include "display/status_line.h"
 #include "door/command_tail.h"
@@ -18,7 +19,6 @@
 #include "platform/handed_descriptor.h"
 #include "platform/process.h"
 #include "platform/sysop_console.h"
-#include "platform/video_memory.h"
 #include "platform/wait.h"
 #include "state/state.h"
 
@@ -100,8 +100,7 @@ void CompleteFirstName() {
 // The status line, and the framework's cursor where the local cursor stands after it.
 void ShowStatusLine() {
   DrawStatusLine();
-  cursorRow = static_cast<int16_t>(platform::Video().CursorRow());
-  cursorColumn = static_cast<int16_t>(platform::Video().CursorColumn());
+  DoorCursorToLocalCursor();
 }
 
 // Before the DOS-version test, so that every start-up failure screen reaches the sysop: a LOCAL run's own

@@ -1,11 +1,11 @@
 #include "door/supervision.h"
 
 #include "display/display.h"
+#include "display/local_copy.h"
 #include "display/serial.h"
 #include "door/hatchway.h"
 #include "door/port_open.h"
 #include "dropfile/drop_info.h"
-#include "platform/video_memory.h"
 #include "state/state.h"
 
 #include <string>
@@ -105,7 +105,7 @@ void DoorTimeCheck(int32_t &lastKey) {
     EndForKeyboardTimeout();
   if (DropInfo.timeLeft < 2)
     EndForTimeExpired();
-  platform::Video().SetCursor(cursorRow, cursorColumn);
+  LocalCursorToDoorCursor();
   if (InResetWindow(idle) && PortResetsApply())
     ResetPort();
 }

@@ -1,6 +1,8 @@
 // The local key dispatch of the line input: rows of {keyCode, condition, action}. The rows that
 // end an input live here; the sysop's hot keys add their own table with AddSysopKeyRows.
 #pragma once
+#include "platform/pc_keys.h"
+
 #include <cstdint>
 #include <span>
 
@@ -17,15 +19,22 @@ struct SysopKeyRow {
   KeyOutcome (*action)();   // a small named routine
 };
 
-// Codes of the local keys the framework acts on (NUL + scan code read as a little-endian word).
+// Codes of the local keys the framework acts on: lastKeyCode reads a key's two bytes as a
+// little-endian word, so an extended key (NUL + scan code) is its scan code times 256.
 namespace keycode {
+constexpr int16_t OfExtendedKey(uint8_t scanCode) { return static_cast<int16_t>(scanCode << 8); }
+namespace scan = platform::scan;
 constexpr int16_t kBackspace = 8, kEnter = 13, kEscape = 27;
-constexpr int16_t kAltX = 0x2D00, kAltN = 0x3100;
-constexpr int16_t kF3 = 0x3D00, kF4 = 0x3E00, kF5 = 0x3F00, kF7 = 0x4100, kF8 = 0x4200;
-constexpr int16_t kF9 = 0x4300, kF10 = 0x4400;
-constexpr int16_t kHome = 0x4700, kUp = 0x4800, kPgUp = 0x4900, kLeft = 0x4B00;
-constexpr int16_t kRight = 0x4D00, kDown = 0x5000, kPgDn = 0x5100, kIns = 0x5200;
-constexpr int16_t kDel = 0x5300, kCtrlRight = 0x7400;
+constexpr int16_t kAltX = OfExtendedKey(scan::kAltX), kAltN = OfExtendedKey(scan::kAltN);
+constexpr int16_t kF3 = OfExtendedKey(scan::kF3), kF4 = OfExtendedKey(scan::kF4);
+constexpr int16_t kF5 = OfExtendedKey(scan::kF5), kF7 = OfExtendedKey(scan::kF7);
+constexpr int16_t kF8 = OfExtendedKey(scan::kF8), kF9 = OfExtendedKey(scan::kF9);
+constexpr int16_t kF10 = OfExtendedKey(scan::kF10), kHome = OfExtendedKey(scan::kHome);
+constexpr int16_t kUp = OfExtendedKey(scan::kUp), kPgUp = OfExtendedKey(scan::kPgUp);
+constexpr int16_t kLeft = OfExtendedKey(scan::kLeft), kRight = OfExtendedKey(scan::kRight);
+constexpr int16_t kDown = OfExtendedKey(scan::kDown), kPgDn = OfExtendedKey(scan::kPgDn);
+constexpr int16_t kIns = OfExtendedKey(scan::kIns), kDel = OfExtendedKey(scan::kDel);
+constexpr int16_t kCtrlRight = OfExtendedKey(scan::kCtrlRight);
 } // namespace keycode
 
 // Adds a table the dispatch walks after the tables added before it (the rows that end an input

@@ -1,11 +1,10 @@
 // The sysop's hot keys: the rows of the local key dispatch that do not end an input.
 #include "display/status_line.h"
+#include "display/sysop_screen.h"
 #include "door/hatchway.h"
 #include "door/local_screen.h"
 #include "door/sysop_key_table.h"
 #include "dropfile/drop_info.h"
-#include "platform/console_device.h"
-#include "platform/video_memory.h"
 #include "state/state.h"
 
 #include <array>
@@ -73,25 +72,14 @@ KeyOutcome SwitchFlagN() { return SwitchPcbSysopFlag("N"); }
 
 // Only the status rows come back at once; the text rows fill again with later output.
 void TurnLocalDisplayOn() {
-  auto &video = platform::Video();
   DropInfo.localDisplay = -1;
-  video.SetWindow(1, 25);
-  video.ClearRows(24, 25, 0x70);
-  platform::Console().SetAttribute(0x07);
-  video.SetWindow(1, 23);
-  video.SetCursor(1, 1);
-  video.SetCursorVisible(true);
+  SwitchLocalScreenOn();
   DrawStatusLine();
 }
 
 void TurnLocalDisplayOff() {
-  auto &video = platform::Video();
   DropInfo.localDisplay = 0;
-  video.SetWindow(1, 25);
-  platform::Console().SetAttribute(0x07);
-  video.SetCursor(1, 1);
-  video.SetCursorVisible(false);
-  video.ClearWindow(0x07);
+  SwitchLocalScreenOff();
 }
 
 // F9: the local display off (screen cleared) or on again.
@@ -103,17 +91,10 @@ KeyOutcome SwitchDisplay() {
   return KeyOutcome::GoOn;
 }
 
-// Ctrl-Right: doorAuthor at row 1, column 1 of the local screen only.
+// Ctrl-Right: doorAuthor at row 1, column 1 of the local screen only. The local erase of
+// Backspace works at the local cursor, so it goes back to the input.
 KeyOutcome ShowAuthor() {
-  auto &video = platform::Video();
-  const int16_t row = cursorRow, column = cursorColumn;
-  const int localRow = video.CursorRow(), localColumn = video.CursorColumn();
-  LocalCursorAt(1, 1);
-  LocalWrite(doorAuthor);
-  cursorRow = row;
-  cursorColumn = column;
-  // The local erase of Backspace works at the local cursor, so it must be back at the input.
-  video.SetCursor(localRow, localColumn);
+  LocalNoteAt(1, 1, doorAuthor);
   return KeyOutcome::GoOn;
 }
 

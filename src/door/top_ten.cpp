@@ -1,8 +1,8 @@
 // The top-ten list: a bulletin file named after the program holds the name of the list file.
 #include "door/hatchway.h"
-#include "dropfile/drop_rules.h"
 #include "display/display.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "state/state.h"
 
 #include <array>

@@ -4,6 +4,7 @@
 #include "dropfile/getsys.h"
 #include "dropfile/line_file.h"
 #include "dropfile/putsys.h"
+#include "platform/text.h"
 #include "state/state.h"
 
 #include <algorithm>
@@ -137,24 +138,24 @@ void PutLines19To36(DropFileWriter &out) {
 } // namespace
 
 void ReadCallinfo() {
-  DropFileKind = kDropCallinfo;                                               // 1
-  DropLines line = ReadDropLines(dropFilePath, kCallinfoLines, true, 2);     // 2
-  DropInfo.userName = line[1];                                                // 3
+  DropFileKind = kDropCallinfo;
+  DropLines line = ReadDropLines(dropFilePath, kCallinfoLines, true, 2);
+  DropInfo.userName = line[1];
   DropInfo.baudRate = RateOfCode(line[2]);
   if (line[2] == "5")
     DropInfo.localMode = 1;
-  TakeLines3To27(line);                                                       // 4
-  Kept().text[28] = line[28];                                                 // 5
+  TakeLines3To27(line);
+  Kept().text[28] = line[28];
   if (UpperCase(line[28]) == "LOCAL") {
     DropInfo.baudRate = "LOCAL";
     DropInfo.localMode = 1;
   }
-  DropInfo.portName = line[29];                                               // 6
+  DropInfo.portName = line[29];
   ApplyPortRule();
   DropInfo.birthDate = line[30];
-  DropInfo.nodeNumber = 1;                                                    // 7
+  DropInfo.nodeNumber = 1;
   TakeLines31To36(line);
-  DropInfo.localDisplay = -1;                                                 // 8
+  DropInfo.localDisplay = -1;
 }
 
 void WriteCallinfo() {

@@ -1,7 +1,7 @@
 #include "dropfile/clock_text.h"
 
-#include "dropfile/drop_rules.h"
 #include "platform/clock.h"
+#include "platform/text.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 #include "dropfile/day_number.h"
 
 #include "dropfile/clock_text.h"
-#include "dropfile/drop_rules.h"
+#include "platform/text.h"
 
 #include <string>
 
@@ -19,12 +19,14 @@ int32_t TwoDigits(std::string_view text, size_t start) {
 } // namespace
 
 int32_t DayNumber(int32_t year, int32_t month, int32_t day) {
-  int32_t p = year * 36525;        // 1
-  if (p % 100 == 0 && month < 3)   // 2: a leap year before its 29 February
+  // The years in hundredths of a day, 365.25 each: a leap year's count comes out whole, and in
+  // its January and February one hundredth less keeps its 29 February out of the days.
+  int32_t p = year * 36525;
+  if (p % 100 == 0 && month < 3)
     p -= 1;
-  p = (p - 69397500) / 100;        // 3
-  p += day;                        // 4
-  p += DaysBeforeMonth(month);     // 5
+  p = (p - 69397500) / 100;
+  p += day;
+  p += DaysBeforeMonth(month);
   return p;
 }
 

@@ -4,6 +4,7 @@
 #include "dropfile/drop_rules.h"
 #include "dropfile/getsys.h"
 #include "dropfile/line_file.h"
+#include "platform/text.h"
 #include "state/state.h"
 
 #include <algorithm>

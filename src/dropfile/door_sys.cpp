@@ -4,6 +4,7 @@
 #include "dropfile/getsys.h"
 #include "dropfile/line_file.h"
 #include "dropfile/putsys.h"
+#include "platform/text.h"
 #include "state/state.h"
 
 namespace {
@@ -37,7 +38,7 @@ void TakeLines3To26(const DropLines &line) {
   DropInfo.password = line[14];                                      // 14
   DropInfo.securityLevel = ReadInt32Field(line[15], "securityLevel"); // 15
   DropInfo.timesOn = ReadInt16Field(line[16], "timesOn");            // 16
-  // 17: 03/14/88 and 03/14/1988 both become 03-14-88.
+  // Line 17: 03/14/88 and 03/14/1988 both become 03-14-88.
   DropInfo.lastCallDate =
       LeftText(line[17], 2) + "-" + MidText(line[17], 4, 2) + "-" + RightText(line[17], 2);
   DropInfo.secondsLeftText = line[18];                                   // 18
@@ -144,23 +145,23 @@ void PutLines34To52(DropFileWriter &out) {
 } // namespace
 
 void ReadDoorSys() {
-  DropFileKind = kDropDoorSys;                                                         // 1
-  DropLines line = ReadDropLines(dropFilePath, kDoorSysLines, true, kReadLocation); // 2
-  TakeConnection(line);                                                                // 3
+  DropFileKind = kDropDoorSys;
+  DropLines line = ReadDropLines(dropFilePath, kDoorSysLines, true, kReadLocation);
+  TakeConnection(line);
   TakeLines3To26(line);
   TakeLines27To52(line);
-  if (DropInfo.logonTime.empty()) // 4: no logon time given, so the door's start counts
+  if (DropInfo.logonTime.empty()) // no logon time given, so the door's start counts
     SetLogonTimeToNow();
 }
 
 void WriteDoorSys() {
   DropFileWriter out;
-  PutLines1To32(out); // 2
-  // 3: a DOOR.SYS of the short kind goes back short.
+  PutLines1To32(out);
+  // A DOOR.SYS of the short kind goes back short.
   if (!DropInfo.mainDir.empty()) {
     out.Put(33, DropInfo.mainDir);
     if (!DropInfo.genDir.empty())
       PutLines34To52(out);
   }
-  out.Replace(dropFilePath, kWriteLocation); // 1, 4
+  out.Replace(dropFilePath, kWriteLocation);
 }

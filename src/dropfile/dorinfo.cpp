@@ -4,6 +4,7 @@
 #include "dropfile/getsys.h"
 #include "dropfile/line_file.h"
 #include "dropfile/putsys.h"
+#include "platform/text.h"
 #include "state/state.h"
 
 namespace {
@@ -19,9 +20,9 @@ int16_t NodeFromFileName() {
 } // namespace
 
 void ReadDorinfo() {
-  DropFileKind = kDropDorinfo;                                                 // 1
-  DropLines line = ReadDropLines(dropFilePath, kDorinfoLines, true, 2);       // 2
-  DropInfo.dropBbsName = line[1];                                              // 3
+  DropFileKind = kDropDorinfo;
+  DropLines line = ReadDropLines(dropFilePath, kDorinfoLines, true, 2);
+  DropInfo.dropBbsName = line[1];
   DropInfo.dropSysopFirst = line[2];
   DropInfo.dropSysopLast = line[3];
   DropInfo.portName = line[4];
@@ -29,20 +30,20 @@ void ReadDorinfo() {
   size_t blank = line[5].find(' ');
   if (blank != std::string::npos) // 2400 BAUD,N,8,1 gives 2400
     DropInfo.baudRate = line[5].substr(0, blank);
-  if (ApplyPortRule())                                                         // 4
+  if (ApplyPortRule())
     DropInfo.localMode = 0;
-  DropInfo.recordLockingText = line[6];                                        // 5
+  DropInfo.recordLockingText = line[6];
   DropInfo.firstName = line[7];
   DropInfo.lastName = line[8];
   DropInfo.city = line[9];
   DropInfo.userName = DropInfo.firstName + " " + DropInfo.lastName;
-  DropInfo.graphicsText = line[10];                                            // 6
+  DropInfo.graphicsText = line[10];
   DropInfo.graphicsMode = StripLeadingBlanks(DropInfo.graphicsText) == "0" ? 0 : -1;
-  DropInfo.securityLevel = ReadInt32Field(line[11], "securityLevel");         // 7
+  DropInfo.securityLevel = ReadInt32Field(line[11], "securityLevel");
   DropInfo.minutesLeft = ReadInt16Field(line[12], "minutesLeft");
   DropInfo.optionalLastLine = line[13];
-  DropInfo.nodeNumber = NodeFromFileName();                                    // 8
-  DropInfo.localDisplay = -1;                                                  // 9
+  DropInfo.nodeNumber = NodeFromFileName();
+  DropInfo.localDisplay = -1;
   DropInfo.lockedRate = DropInfo.baudRate;
   SetLogonTimeToNow();
   DropInfo.timesOn = 1;

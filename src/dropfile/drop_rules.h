@@ -1,40 +1,19 @@
-// Rules every drop-file format shares: pieces of texts, the numeric value of a text and the two
-// ways a number is written, "Y" flags, the logon minute and the port rule.
+// Rules every drop-file format shares: number fields held at their limits and given back as
+// read, "Y" flags, the logon minute and the port rule. The plain text and number helpers they
+// build on are in platform/text.h.
 #pragma once
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-// ---- Texts ----------------------------------------------------------------------------------
-std::string StripBlanks(std::string_view text); // leading and trailing blanks
-std::string StripLeadingBlanks(std::string_view text);
-std::string StripTrailingBlanks(std::string_view text);
-std::string UpperCase(std::string_view text); // only a to z change
-// Pieces that never reach outside the text: the first n characters, the last n, and n from the
-// 1-based position `start` (to the end when n is left out).
-std::string LeftText(std::string_view text, size_t n);
-std::string RightText(std::string_view text, size_t n);
-std::string MidText(std::string_view text, size_t start, size_t n = std::string_view::npos);
-
 // ---- Numbers --------------------------------------------------------------------------------
-// The value of a text's leading number: blanks before it skipped, an optional sign, digits and
-// an optional fraction; anything else ends it; no number gives 0. Rounded half to even, and
-// held at the int64 range when the digits go past it.
-int64_t NumberOf(std::string_view text);
-int16_t Saturate16(int64_t value);
-int32_t Saturate32(int64_t value);
-
 // Number fields of a drop file. The value is held at the field's limits; a text that did not fit
 // is noted under the field's name, so that the write-back can give it back unchanged.
 int16_t ReadInt16Field(std::string_view text, const std::string &field);
 int32_t ReadInt32Field(std::string_view text, const std::string &field);
 
-// Digits with a "-" when negative; the signed-blank form puts one blank before 0 or more.
-std::string PlainNumber(int64_t value);
-std::string SignedBlankNumber(int64_t value);
 // The write-back of a number field: the text as read when it did not fit and the field still
-// holds the value it was given then; otherwise the number in its form.
+// holds the value it was given then; otherwise PlainNumber or SignedBlankNumber of the value.
 std::string PlainField(const std::string &field, int64_t value);
 std::string SignedBlankField(const std::string &field, int64_t value);
 

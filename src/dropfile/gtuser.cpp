@@ -4,6 +4,7 @@
 #include "dropfile/drop_rules.h"
 #include "dropfile/getsys.h"
 #include "dropfile/line_file.h"
+#include "platform/text.h"
 #include "state/state.h"
 
 #include <algorithm>
@@ -61,28 +62,28 @@ void TakeRateWord(const std::string &word) {
 } // namespace
 
 void ReadGtuser() {
-  DropFileKind = kDropGtuser;                                               // 1
-  DropLines lines = ReadDropLines(dropFilePath, 1, true, 2);               // 2
+  DropFileKind = kDropGtuser;
+  DropLines lines = ReadDropLines(dropFilePath, 1, true, 2);
   const std::string &line = lines[1];
-  DropInfo.securityLevel = SecurityOfLetter(line);                          // 3
+  DropInfo.securityLevel = SecurityOfLetter(line);
   std::array<std::string, kFieldCount + 1> field = FieldsOf(line);
   DropInfo.firstName = field[1];
   DropInfo.lastName = field[2] == ";" ? " " : field[2]; // ";": no last name
   DropInfo.userName = DropInfo.firstName + " " + DropInfo.lastName;
-  TakeRateWord(field[4]);                                                   // 4
+  TakeRateWord(field[4]);
   DropInfo.graphicsMode = field[5] == "ANSI" ? -1 : 0;
   DropInfo.lastCallDate = field[6];
   int64_t minutesAllowed = NumberOf(field[8]);
-  DropInfo.logonTime = RightText(line, 5);                                  // 5
+  DropInfo.logonTime = RightText(line, 5);
   DropInfo.logonMinute = LogonMinuteOf(DropInfo.logonTime);
   int64_t elapsed = CurrentMinuteOfDay() - DropInfo.logonMinute;
   if (elapsed < 0) // logged on before midnight, the door opened after it
     elapsed += 1440;
-  int64_t minutesLeft = NumberOf(field[7]);                                 // 6
+  int64_t minutesLeft = NumberOf(field[7]);
   if (minutesLeft > minutesAllowed)
     minutesLeft = minutesAllowed;
   // Held to 32 bits first, so that taking off the minutes used cannot overflow.
   minutesLeft = std::clamp<int64_t>(minutesLeft, INT32_MIN, INT32_MAX);
   DropInfo.minutesLeft = Saturate16(minutesLeft - elapsed);
-  DropInfo.localDisplay = -1;                                               // 7
+  DropInfo.localDisplay = -1;
 }

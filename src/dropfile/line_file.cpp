@@ -1,9 +1,9 @@
 #include "dropfile/line_file.h"
 
-#include "dropfile/drop_rules.h"
 #include "dropfile/getsys.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "platform/wait.h"
 
 #include <stdexcept>

@@ -1,9 +1,9 @@
 // PCBOARD.DAT: the BBS's main configuration, 119 text lines; the door takes the user file, the
 // caller log, the sysop flag rule and record locking from it.
-#include "dropfile/drop_rules.h"
 #include "dropfile/getsys.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/text.h"
 #include "state/state.h"
 
 #include <algorithm>
@@ -26,8 +26,8 @@ std::string PcboardDatPath() {
 } // namespace
 
 void ReadPcboardDat() {
-  std::string path = PcboardDatPath(); // 1
-  platform::SharedFile file(path, platform::OpenMode::Read, 2); // 2
+  std::string path = PcboardDatPath();
+  platform::SharedFile file(path, platform::OpenMode::Read, 2);
   std::string line78, line90, line;
   for (int number = 1; number <= kPcboardDatLines; ++number) {
     if (!file.ReadLine(line))
@@ -53,7 +53,7 @@ void ReadPcboardDat() {
     }
   }
   file.Close();
-  if (DropInfo.pcbSysopFlag.empty() && NumberOf(line78) == -1) // 3
+  if (DropInfo.pcbSysopFlag.empty() && NumberOf(line78) == -1)
     DropInfo.pcbSysopFlag = "X";
   DropInfo.recordLocking = line90 == "-1" ? -1 : 0;
 }

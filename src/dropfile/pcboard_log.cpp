@@ -2,9 +2,9 @@
 // of 62 characters and CR LF, appended after the last whole record.
 #include "dropfile/clock_text.h"
 #include "dropfile/drop_info.h"
-#include "dropfile/drop_rules.h"
 #include "dropfile/pcboard.h"
 #include "dropfile/record_io.h"
+#include "platform/text.h"
 #include "state/state.h"
 
 namespace {

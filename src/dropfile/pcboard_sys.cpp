@@ -6,6 +6,7 @@
 #include "dropfile/putsys.h"
 #include "dropfile/record_io.h"
 #include "platform/process.h"
+#include "platform/text.h"
 #include "state/state.h"
 
 namespace {
@@ -132,20 +133,20 @@ void WritePcboardSysRecord(bool logOff, int16_t location) {
 }
 
 void ReadPcboardSys() {
-  DropFileKind = kDropPcboardSys;  // 1
-  ReadPcboardSysRecord(false, 2);  // 2
-  TakePcboardRates();              // 3
-  TakePcboardSysFields();          // 4
-  ReadPcboardDat();                // 5
-  ReadPcbUserRecord(6);            // 6
+  DropFileKind = kDropPcboardSys;
+  ReadPcboardSysRecord(false, 2);
+  TakePcboardRates();
+  TakePcboardSysFields();
+  ReadPcboardDat();
+  ReadPcbUserRecord(6);
 }
 
 void WritePcboardSys() {
-  WritePcbUserRecord(1);                 // 1
-  if (hangUpRequested == 0) {            // 2: a normal end
+  WritePcbUserRecord(1);
+  if (hangUpRequested == 0) { // a normal end
     WritePcboardSysRecord(false, 2);
     return;
   }
-  WritePcboardSysRecord(true, 3);        // 3: the door logged the caller off
-  AppendCallerLog(4);                    // 4
+  WritePcboardSysRecord(true, 3); // the door logged the caller off
+  AppendCallerLog(4);
 }

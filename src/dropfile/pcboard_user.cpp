@@ -1,9 +1,9 @@
 // The PCBoard user file: 400-byte records, the caller's at recordNumber. The door reads a few
 // fields of it and writes them back in place; every other byte goes back as read.
-#include "dropfile/drop_rules.h"
 #include "dropfile/getsys.h"
 #include "dropfile/pcboard.h"
 #include "dropfile/record_io.h"
+#include "platform/text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "dropfile/record_io.h"
 
-#include "dropfile/drop_rules.h"
 #include "platform/process.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -5,6 +5,7 @@
 #include "dropfile/getsys.h"
 #include "dropfile/line_file.h"
 #include "dropfile/putsys.h"
+#include "platform/text.h"
 #include "state/state.h"
 
 namespace {
@@ -34,7 +35,7 @@ void TakeLines1To16(const DropLines &line) {
   DropInfo.uploads = ReadInt32Field(line[12], "uploads");                 // 12
   DropInfo.downloads = ReadInt32Field(line[13], "downloads");             // 13
   DropInfo.timeAllowed = ReadInt16Field(line[14], "timeAllowed");         // 14
-  // 15: seconds since midnight as H:M without leading zeros (32400 gives 9:0).
+  // Line 15: seconds since midnight as H:M without leading zeros (32400 gives 9:0).
   int32_t seconds = ReadInt32Field(line[15], "sfdoorsLines15");
   Kept().number[15] = seconds;
   DropInfo.logonTime = PlainNumber(seconds / 3600) + ":" + PlainNumber(seconds % 3600 / 60);
@@ -42,7 +43,7 @@ void TakeLines1To16(const DropLines &line) {
 }
 
 void TakeLines17To33(const DropLines &line) {
-  for (size_t number = 17; number <= 20; ++number)                        // 17 to 20
+  for (size_t number = 17; number <= 20; ++number)
     Kept().text[number] = line[number];
   DropInfo.errorCorrecting = IsTrue(line[21]) ? -1 : 0;                   // 21
   Kept().text[22] = line[22];                                             // 22
@@ -103,14 +104,15 @@ void PutLines17To33(DropFileWriter &out) {
 } // namespace
 
 void ReadSfdoors() {
-  DropFileKind = kDropSfdoors;                                            // 1
+  DropFileKind = kDropSfdoors;
   DropInfo.localDisplay = -1;
-  DropInfo.lastCallDate = CurrentShortDate();                             // 2
+  DropInfo.lastCallDate = CurrentShortDate();
   SetLogonTimeToNow();
   DropInfo.timesOn = 1;
-  DropLines line = ReadDropLines(dropFilePath, kSfdoorsLines, true, 3);  // 3
-  TakeLines1To16(line);                                                   // 4 (logonMinute
-  TakeLines17To33(line);                                                  // keeps step 2's)
+  DropLines line = ReadDropLines(dropFilePath, kSfdoorsLines, true, 3);
+  // Line 15 gives the logon time; the logon minute stays the door's start, taken above.
+  TakeLines1To16(line);
+  TakeLines17To33(line);
 }
 
 void WriteSfdoors() {

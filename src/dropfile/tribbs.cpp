@@ -4,6 +4,7 @@
 #include "dropfile/getsys.h"
 #include "dropfile/line_file.h"
 #include "dropfile/putsys.h"
+#include "platform/text.h"
 #include "state/state.h"
 
 namespace {
@@ -22,9 +23,9 @@ void TakeSysopName(const std::string &line) {
 } // namespace
 
 void ReadTribbs() {
-  DropFileKind = kDropTribbs;                                               // 1
-  DropLines line = ReadDropLines(dropFilePath, kTribbsLines, false, 2);    // 2
-  DropInfo.recordNumber = ReadInt16Field(line[1], "recordNumber");          // 3: 1
+  DropFileKind = kDropTribbs;
+  DropLines line = ReadDropLines(dropFilePath, kTribbsLines, false, 2);
+  DropInfo.recordNumber = ReadInt16Field(line[1], "recordNumber");          // 1
   DropInfo.userName = line[2];                                              // 2
   size_t blank = line[2].find(' ');
   if (blank != std::string::npos)
@@ -45,7 +46,7 @@ void ReadTribbs() {
   DropInfo.errorCorrecting = YesFlag(StripBlanks(line[16]));                // 16
   DropInfo.dropBbsName = line[17];                                          // 17
   TakeSysopName(line[18]);                                                  // 18
-  DropInfo.localDisplay = -1;                                               // 4
+  DropInfo.localDisplay = -1;
   SetLogonTimeToNow();
   DropInfo.timesOn = 1;
   DropInfo.lastCallDate = "01-01-80";

@@ -4,6 +4,7 @@
 #include "dropfile/getsys.h"
 #include "dropfile/line_file.h"
 #include "dropfile/putsys.h"
+#include "platform/text.h"
 #include "state/state.h"
 
 namespace {
@@ -15,9 +16,9 @@ KeptLines<19> &Kept() { return DropInfo.userinfoLines; }
 } // namespace
 
 void ReadUserinfo() {
-  DropFileKind = kDropUserinfo;                                            // 1
-  DropLines line = ReadDropLines(dropFilePath, kUserinfoLines, true, 2);  // 2
-  DropInfo.userName = line[1];                                             // 3: 1
+  DropFileKind = kDropUserinfo;
+  DropLines line = ReadDropLines(dropFilePath, kUserinfoLines, true, 2);
+  DropInfo.userName = line[1];                                             // 1
   DropInfo.baudRate = line[2];                                             // 2
   Kept().text[3] = line[3];                                                // 3
   DropInfo.ngAnsi = line[4];                                               // 4

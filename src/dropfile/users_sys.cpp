@@ -8,6 +8,7 @@
 #include "dropfile/pcboard.h"
 #include "dropfile/putsys.h"
 #include "dropfile/record_io.h"
+#include "platform/text.h"
 #include "state/state.h"
 
 namespace {
@@ -106,24 +107,24 @@ void WriteUsersSysRecord(int16_t location) {
 } // namespace
 
 void ReadUsersSys() {
-  DropFileKind = kDropUsersSys;   // 1
-  ReadPcboardSysRecord(true, 2);  // 2
-  TakePcboardRates();             // 3
-  TakePcboardSysFields();         // 4
-  ReadPcboardDat();               // 5
-  ReadPcbUserRecord(6);           // 6
-  ReadUsersSysRecord(7);          // 7
-  TakeUsersSysFields();           // 8
+  DropFileKind = kDropUsersSys;
+  ReadPcboardSysRecord(true, 2);
+  TakePcboardRates();
+  TakePcboardSysFields();
+  ReadPcboardDat();
+  ReadPcbUserRecord(6);
+  ReadUsersSysRecord(7);
+  TakeUsersSysFields();
 }
 
 void WriteUsersSys() {
-  WritePcbUserRecord(1);                  // 1
-  if (hangUpRequested == 0) {             // 2
+  WritePcbUserRecord(1);
+  if (hangUpRequested == 0) {
     WritePcboardSysRecord(false, 2);
   } else {
     WritePcboardSysRecord(true, 2);
     if (DropInfo.localMode == 0)          // a local call has no caller to log off
       AppendCallerLog(2);
   }
-  WriteUsersSysRecord(3);                 // 3
+  WriteUsersSysRecord(3);
 }

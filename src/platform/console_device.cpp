@@ -105,28 +105,31 @@ constexpr std::array kTransitions = {
     Transition{State::Csi, 0x00, 0xFF, ConsoleActions::Reground, State::Ground},
 };
 
-struct Entry {
-  Action action = nullptr;
-  State next = State::Ground;
-  bool taken = false; // a flag, not a null test: sanitizer builds cannot fold pointer tests
-};
+constexpr uint8_t kNoRow = 0xFF;
+static_assert(kTransitions.size() < kNoRow);
 
-// The rows above spread out into one entry per state and byte.
+// The rows above spread out into one entry per state and byte: the number of the row that takes
+// it. Numbers, not the rows' actions: a table of 768 pointers would be relocated, and its pages
+// copied, at every start of the program.
 constexpr auto kTable = [] {
-  std::array<std::array<Entry, 256>, ConsoleDevice::kStates> table{};
-  for (const Transition &t : kTransitions)
+  std::array<std::array<uint8_t, 256>, ConsoleDevice::kStates> table{};
+  for (auto &row : table)
+    row.fill(kNoRow);
+  for (size_t r = 0; r < kTransitions.size(); ++r) {
+    const Transition &t = kTransitions[r];
     for (int b = t.first; b <= t.last; ++b) {
-      Entry &e = table[static_cast<int>(t.state)][b];
-      if (!e.taken)
-        e = {t.action, t.next, true};
+      uint8_t &e = table[static_cast<int>(t.state)][b];
+      if (e == kNoRow)
+        e = static_cast<uint8_t>(r);
     }
+  }
   return table;
 }();
 
 static_assert([] {
   for (const auto &row : kTable)
-    for (const Entry &e : row)
-      if (!e.taken)
+    for (const uint8_t e : row)
+      if (e == kNoRow)
         return false;
   return true;
 }(), "every state must take every byte");
@@ -333,9 +336,9 @@ void ConsoleDevice::Write(std::string_view bytes) {
 }
 
 void ConsoleDevice::Feed(uint8_t byte) {
-  const Entry &entry = kTable[static_cast<int>(state_)][byte];
-  state_ = entry.next;
-  entry.action(*this, byte);
+  const Transition &row = kTransitions[kTable[static_cast<int>(state_)][byte]];
+  state_ = row.next;
+  row.action(*this, byte);
 }
 
 void ConsoleDevice::Reset() {

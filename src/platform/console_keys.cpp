@@ -7,7 +7,6 @@
 #include "platform/cp437.h"
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
 namespace platform {
@@ -20,12 +19,6 @@ constexpr size_t kLongestSequence = 32;
 struct Decoded {
   size_t used = 0; // 0: more bytes are needed
   std::string key; // "" with used > 0: bytes that name no PC key, dropped
-};
-
-// Scan codes of the letter keys A to Z, which Alt+letter delivers.
-constexpr std::array<uint8_t, 26> kLetterScan = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
 };
 
 // One row per sequence: the introducer after ESC, the final byte, the first parameter (the key
@@ -41,21 +34,21 @@ constexpr SequenceKey kSequenceKeys[] = {
     {"", 'A', -1, scan::kUp},         {"", 'B', -1, scan::kDown},
     {"", 'C', -1, scan::kRight},      {"", 'D', -1, scan::kLeft},
     {"", 'H', -1, scan::kHome},       {"", 'F', -1, scan::kEnd},
-    {"", 'P', -1, scan::kF1},         {"", 'Q', -1, scan::kF1 + 1},
-    {"", 'R', -1, scan::kF1 + 2},     {"", 'S', -1, scan::kF1 + 3},
+    {"", 'P', -1, scan::kF1},         {"", 'Q', -1, scan::kF2},
+    {"", 'R', -1, scan::kF3},         {"", 'S', -1, scan::kF4},
     {"O", 'c', -1, scan::kCtrlRight}, // rxvt
     {"[", '~', 1, scan::kHome},       {"[", '~', 2, scan::kIns},
     {"[", '~', 3, scan::kDel},        {"[", '~', 4, scan::kEnd},
     {"[", '~', 5, scan::kPgUp},       {"[", '~', 6, scan::kPgDn},
     {"[", '~', 7, scan::kHome},       {"[", '~', 8, scan::kEnd}, // rxvt
-    {"[", '~', 11, scan::kF1},        {"[", '~', 12, scan::kF1 + 1},
-    {"[", '~', 13, scan::kF1 + 2},    {"[", '~', 14, scan::kF1 + 3},
-    {"[", '~', 15, scan::kF1 + 4},    {"[", '~', 17, scan::kF1 + 5},
-    {"[", '~', 18, scan::kF1 + 6},    {"[", '~', 19, scan::kF1 + 7},
-    {"[", '~', 20, scan::kF1 + 8},    {"[", '~', 21, scan::kF1 + 9},
-    {"[[", 'A', -1, scan::kF1},       {"[[", 'B', -1, scan::kF1 + 1},
-    {"[[", 'C', -1, scan::kF1 + 2},   {"[[", 'D', -1, scan::kF1 + 3},
-    {"[[", 'E', -1, scan::kF1 + 4},
+    {"[", '~', 11, scan::kF1},        {"[", '~', 12, scan::kF2},
+    {"[", '~', 13, scan::kF3},        {"[", '~', 14, scan::kF4},
+    {"[", '~', 15, scan::kF5},        {"[", '~', 17, scan::kF6},
+    {"[", '~', 18, scan::kF7},        {"[", '~', 19, scan::kF8},
+    {"[", '~', 20, scan::kF9},        {"[", '~', 21, scan::kF10},
+    {"[[", 'A', -1, scan::kF1},       {"[[", 'B', -1, scan::kF2},
+    {"[[", 'C', -1, scan::kF3},       {"[[", 'D', -1, scan::kF4},
+    {"[[", 'E', -1, scan::kF5},
 };
 
 // A modifier (xterm's second parameter, 1 + Shift 1, Alt 2, Ctrl 4) that makes another PC key;
@@ -69,14 +62,9 @@ constexpr ModifiedKey kModifiedKeys[] = {
     {scan::kRight, 4, scan::kCtrlRight},
 };
 
-std::string Extended(uint8_t scan) { return std::string(1, '\0') + static_cast<char>(scan); }
-
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-std::string AltKey(char letter) {
-  const int index = (letter | 0x20) - 'a';
-  return Extended(kLetterScan[static_cast<size_t>(index)]);
-}
+std::string AltKey(char letter) { return ExtendedKey(scan::Alt(letter)); }
 
 // The body of a CSI or SS3 sequence: parameters, intermediates, one final byte.
 struct Body {
@@ -139,8 +127,8 @@ std::string KeyOfSequence(std::string_view introducer, const Body &body) {
     const int modifier = ModifierOf(body) - 1;
     for (const ModifiedKey &m : kModifiedKeys)
       if (m.scan == row.scan && modifier > 0 && (modifier & m.modifierBit) != 0)
-        return Extended(m.modified);
-    return Extended(row.scan);
+        return ExtendedKey(m.modified);
+    return ExtendedKey(row.scan);
   }
   return {};
 }

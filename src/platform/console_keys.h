@@ -2,6 +2,7 @@
 // reads ("" none, one character, or NUL + scan code). A pure decoder over a byte queue and the
 // time the bytes came, so that it runs without a terminal.
 #pragma once
+#include "platform/pc_keys.h"
 #include "platform/wait.h"
 
 #include <cstdint>
@@ -14,13 +15,6 @@ namespace platform {
 // An Escape followed this soon by more bytes starts a key sequence or an Alt key; one left
 // alone this long is the Escape key itself.
 inline constexpr int64_t kEscapeTimeoutMicros = 50'000;
-
-namespace scan {
-inline constexpr uint8_t kF1 = 0x3B; // F1-F10 run on to 44h
-inline constexpr uint8_t kHome = 0x47, kUp = 0x48, kPgUp = 0x49, kLeft = 0x4B, kRight = 0x4D,
-                         kEnd = 0x4F, kDown = 0x50, kPgDn = 0x51, kIns = 0x52, kDel = 0x53,
-                         kCtrlRight = 0x74;
-} // namespace scan
 
 class KeyDecoder {
 public:

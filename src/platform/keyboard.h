@@ -1,5 +1,6 @@
 // The local (sysop's) keyboard: a read that never waits and gives PC keys.
 #pragma once
+#include "platform/pc_keys.h"
 #include "platform/wait.h"
 
 #include <cstdint>
@@ -8,9 +9,8 @@
 
 namespace platform {
 
-// Keys come as "" (none), one character, or NUL + scan code for an extended key
-// (F1-F10 3Bh-44h, Home 47h, Up 48h, PgUp 49h, Left 4Bh, Right 4Dh, End 4Fh, Down 50h,
-// PgDn 51h, Ins 52h, Del 53h, Ctrl-Right 74h, Alt+letter the letter's scan code).
+// Keys come as "" (none), one character, or NUL + scan code for an extended key (the codes are
+// in platform/pc_keys.h; ExtendedKey makes the string).
 class LocalKeyboard : public WaitSource {
 public:
   virtual std::string ReadKey() = 0;
@@ -44,9 +44,6 @@ private:
   };
   std::deque<Key> keys_;
 };
-
-// Extended key strings.
-inline std::string ExtendedKey(uint8_t scan) { return std::string(1, '\0') + char(scan); }
 
 LocalKeyboard &Keyboard();
 void SetKeyboard(LocalKeyboard *keyboard); // nullptr: no keyboard

@@ -140,8 +140,13 @@ constexpr int16_t kFlowRtsCts = 2;
 // open, or was open last; nothing before a line has been opened. Who writes elsewhere (the
 // error reporter on stderr, the sysop console) must never write to the caller by mistake.
 bool IsCallerLineFd(int fd);
+// What the one look at a line's two descriptors found, for the backend that opens it.
+struct CallerLineFiles {
+  bool oneFile = false;     // both open, and the same file
+  bool outIsSocket = false; // the output descriptor is a socket
+};
 // Called by the backends at open with the line's descriptors (none for the memory line).
-void RememberCallerLine(int inFd, int outFd);
+CallerLineFiles RememberCallerLine(int inFd, int outFd);
 // Counts the lines remembered: who compares a descriptor with the line need do it again only
 // when this has moved.
 uint64_t CallerLineGeneration();

@@ -2,10 +2,10 @@
 
 #include "platform/process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +25,28 @@ template <class T> bool ParseNumber(const std::string &text, T &value) {
   const unsigned long long n = std::stoull(text);
   value = static_cast<T>(n);
   return static_cast<unsigned long long>(value) == n;
+}
+
+// The first line of a small file such as /proc's, read without the stream library, whose locale
+// a call never needs otherwise; "" when it cannot be read.
+std::string FirstLineOf(const std::string &path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return {};
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break;
+    text.append(buffer, static_cast<size_t>(n));
+    if (text.find('\n') != std::string::npos)
+      break;
+  }
+  close(fd);
+  return text.substr(0, text.find('\n'));
 }
 
 } // namespace
@@ -74,21 +96,25 @@ bool RunDirectoryOwner(const std::string &path, uid_t &owner, std::string &why) 
 }
 
 std::optional<uint64_t> ProcessStartTime(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat;
-  if (!in || !std::getline(in, stat))
-    return std::nullopt;
+  const std::string stat = FirstLineOf("/proc/" + std::to_string(pid) + "/stat");
   // The command name in parentheses may hold blanks; the fields are counted after its end.
   const size_t close = stat.rfind(')');
   if (close == std::string::npos)
     return std::nullopt;
-  std::istringstream fields(stat.substr(close + 1));
-  std::string field;
-  for (int n = 3; n <= 22 && fields >> field; ++n)
+  constexpr const char *kBlanks = " \t\n\v\f\r";
+  size_t at = close + 1;
+  for (int n = 3; n <= 22; ++n) {
+    at = stat.find_first_not_of(kBlanks, at);
+    if (at == std::string::npos)
+      return std::nullopt;
+    const size_t end = std::min(stat.find_first_of(kBlanks, at), stat.size());
     if (n == 22) {
       uint64_t started = 0;
-      return ParseNumber(field, started) ? std::optional<uint64_t>(started) : std::nullopt;
+      return ParseNumber(stat.substr(at, end - at), started) ? std::optional<uint64_t>(started)
+                                                            : std::nullopt;
     }
+    at = end;
+  }
   return std::nullopt;
 }
 

@@ -5,9 +5,9 @@
 #include "door/command_tail.h"
 #include "door/config_file.h"
 #include "door/hatchway.h"
-#include "dropfile/drop_rules.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/text.h"
 
 #include <array>
 

@@ -13,7 +13,7 @@
 namespace {
 
 using testsupport::SysopCall;
-namespace scan = testsupport::scan;
+namespace scan = platform::scan;
 constexpr int64_t kSecond = 1'000'000;
 
 class Chat : public SysopCall {

@@ -4,8 +4,8 @@
 #include "display/serial.h"
 #include "door/hatchway.h"
 #include "dropfile/drop_info.h"
-#include "dropfile/drop_rules.h"
 #include "support/drop_files.h"
+#include "platform/text.h"
 #include "platform/video_memory.h"
 #include "state/state.h"
 

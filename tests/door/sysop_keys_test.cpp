@@ -16,7 +16,7 @@
 namespace {
 
 using testsupport::SysopCall;
-namespace scan = testsupport::scan;
+namespace scan = platform::scan;
 
 class SysopKeys : public SysopCall {
 protected:

@@ -1,7 +1,7 @@
 #include "support/check_calls.h"
 
 #include "door/call_check.h"
-#include "dropfile/drop_rules.h"
+#include "platform/text.h"
 #include "support/drop_files.h"
 
 #include <sstream>

@@ -5,10 +5,10 @@
 #include "door/hatchway.h"
 #include "dropfile/drop_info.h"
 #include "platform/keyboard.h"
+#include "platform/pc_keys.h"
 #include "platform/process.h"
 #include "platform/video_memory.h"
 #include "state/state.h"
-#include "support/pc_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,8 @@
 namespace testsupport {
 
 namespace {
+
+namespace scan = platform::scan;
 
 struct NamedKey {
   std::string_view name;

@@ -2,7 +2,7 @@
 // remote DOOR.SYS call started on the memory line, and the local keys a sysop presses.
 #pragma once
 #include "support/door_fixture.h"
-#include "support/pc_keys.h" // the keys the sysop presses
+#include "platform/pc_keys.h" // the keys the sysop presses
 
 #include <gtest/gtest.h>
 
