@@ -4,6 +4,7 @@
 #include "platform/video_memory.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
@@ -143,6 +144,29 @@ constexpr auto kGlyph = [] {
       glyph[t.first] = false;
   return glyph;
 }();
+
+// Every byte that is not a glyph is a control below 20h, so a stretch of eight bytes none of
+// which is below 20h is all glyphs.
+static_assert([] {
+  for (int b = 0x20; b < 256; ++b)
+    if (!kGlyph[b])
+      return false;
+  return true;
+}(), "the controls that end a run of glyphs are all below 20h");
+
+// Where the run of glyphs that starts at `at` ends: eight bytes at a time while none of them can
+// be a control, then byte by byte.
+size_t GlyphRunEnd(const uint8_t *p, size_t at, size_t size) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  for (uint64_t word; at + 8 <= size; at += 8) {
+    std::memcpy(&word, p + at, 8);
+    if (((word - 0x20 * kOnes) & ~word & kHighs) != 0)
+      break; // some byte below 20h
+  }
+  while (at < size && kGlyph[p[at]])
+    ++at;
+  return at;
+}
 
 struct Command {
   uint8_t final;
@@ -301,9 +325,7 @@ void ConsoleDevice::Write(std::string_view bytes) {
   size_t at = 0;
   while (at < size) {
     // Plain text, the bulk of every screen, goes to the cells a run at a time.
-    size_t end = at;
-    while (state_ == State::Ground && end < size && kGlyph[p[end]])
-      ++end;
+    const size_t end = state_ == State::Ground ? GlyphRunEnd(p, at, size) : at;
     if (end > at) {
       v.PutGlyphs(p + at, end - at, attr_);
       at = end;

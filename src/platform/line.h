@@ -100,6 +100,9 @@ protected:
   // Whether the waits on this line see every hang-up and all input, and its writes fail once it
   // is gone: then a short read and a completed send stand for a probe.
   virtual bool IoSeesHangUp() const { return false; }
+  // Whether a write to this line fails at once when it has hung up (a terminal, not a socket,
+  // which takes bytes after its peer has gone): then a write that went through stands for a probe.
+  virtual bool WritesFailOnHangUp() const { return false; }
   size_t ReceiveRoom() const { return rx_.Room(); }
   // Reads what has arrived. During a paused send it reads even a full buffer, to find the XON.
   void Pump(bool lookingForXon);
