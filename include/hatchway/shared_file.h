@@ -73,6 +73,7 @@ private:
   // What the file's size says is still to read: a short file gets a buffer its own size.
   uint64_t unreadHint_ = 0;
   bool FillBuffer();
+  size_t LineStop(size_t from) const;
   size_t ChunkSize() const;
   size_t ReadFile(char *into, size_t max); // one read of the file itself
   void Register();

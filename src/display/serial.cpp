@@ -10,6 +10,7 @@
 #include "state/state.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -39,6 +40,12 @@ struct Batch {
 };
 Batch batch;
 constexpr size_t kBatchLimit = 64 * 1024;
+void (*afterFirstSend)() = nullptr;
+
+void RunAfterFirstSend() {
+  if (auto then = std::exchange(afterFirstSend, nullptr))
+    then();
+}
 
 // The kit only records; the framework runs the handler at its next event point.
 void RecordCarrierLoss() {
@@ -124,8 +131,17 @@ void SerialFlushBatch() {
     return;
   std::string bytes;
   bytes.swap(batch.bytes);
-  if (line && line->Send(bytes, StallLimitMicros()) == platform::SendOutcome::CarrierLost)
+  if (!line)
+    return;
+  if (line->Send(bytes, StallLimitMicros()) == platform::SendOutcome::CarrierLost)
     RecordCarrierLoss();
+  RunAfterFirstSend();
+}
+
+void SerialAfterFirstSend(void (*then)()) {
+  afterFirstSend = then;
+  if (!line)
+    RunAfterFirstSend();
 }
 
 namespace {
@@ -133,6 +149,7 @@ namespace {
 // Before a wait: the gathered output goes out, and a loss that send found ends the wait at once.
 bool FlushBatchBeforeWait() {
   SerialFlushBatch();
+  RunAfterFirstSend();
   return event.pending;
 }
 
@@ -205,6 +222,7 @@ void SerialSend(const std::string &bytes) {
   }
   if (line->Send(bytes, StallLimitMicros()) == platform::SendOutcome::CarrierLost)
     RecordCarrierLoss();
+  RunAfterFirstSend();
 }
 
 int16_t SerialCarrierLost() {
@@ -265,6 +283,7 @@ void SerialUseMemoryLine(platform::MemoryLine *memory) {
 
 void SerialReset() {
   batch.bytes.clear();
+  afterFirstSend = nullptr;
   ReleaseHeldLine();
   event = CarrierEvent{};
   fromDropFile = NamedLine{};

@@ -50,6 +50,10 @@ private:
   int depth_;
 };
 void SerialFlushBatch();
+// Runs `then` once, right after the first send to the caller goes out (or before the first wait,
+// should nothing have been sent by then); at once when no line is open. Work the caller's first
+// byte need not wait for goes here.
+void SerialAfterFirstSend(void (*then)());
 int16_t SerialCarrierLost();  // 1 when the carrier is gone; 0 when present or the port is not open
 void SerialSetDtr(int16_t on); // 0 drops DTR; on the standard-I/O line that ends the connection
 bool SerialIsOpen();

@@ -1,5 +1,6 @@
-// The call as `--console` sees it: the control socket opened at start-up, and the status it
-// answers with, read from the call's own fields when someone asks.
+// The call as `--console` sees it: the control socket, listening from the first send to the
+// caller on, and the status it answers with, read from the call's own fields when someone asks.
+#include "display/serial.h"
 #include "door/hatchway.h"
 #include "door/sysop.h"
 #include "dropfile/drop_info.h"
@@ -25,6 +26,17 @@ platform::CallStatus CurrentCallStatus() {
   return status;
 }
 
+void SayNotSetUp(const std::string &why) {
+  const std::string line = "sysop console socket not set up (" + why + "); the call goes on\n";
+  [[maybe_unused]] ssize_t n = write(STDERR_FILENO, line.data(), line.size());
+}
+
+void ListenForConsoles() {
+  std::string why;
+  if (!platform::OpenControlSocket(DropInfo.nodeNumber, why))
+    SayNotSetUp(why);
+}
+
 } // namespace
 
 void OpenCallControl() {
@@ -32,8 +44,11 @@ void OpenCallControl() {
     return;
   platform::SetCallStatusSource(CurrentCallStatus);
   std::string why;
-  if (platform::OpenControlSocket(DropInfo.nodeNumber, why))
+  if (!platform::PrepareControlSocket(why)) {
+    SayNotSetUp(why);
     return;
-  const std::string line = "sysop console socket not set up (" + why + "); the call goes on\n";
-  [[maybe_unused]] ssize_t n = write(STDERR_FILENO, line.data(), line.size());
+  }
+  // Binding and naming the socket cost more than the rest of the start-up, and no console is
+  // served before the door's first wait: the caller's first byte goes first.
+  SerialAfterFirstSend(ListenForConsoles);
 }

@@ -23,6 +23,7 @@ namespace {
 constexpr int16_t kPageLines = 21;
 constexpr int64_t kRawBlock = 256;
 constexpr size_t kRawBatch = 128 * kRawBlock;
+const std::string kLineTail("\0\r\n", 3); // what follows every plain line to the caller
 
 bool LocalDisplayOn() { return DropInfo.localDisplay == -1; }
 bool CallerOnLine() { return DropInfo.localMode == 0; }
@@ -78,11 +79,15 @@ void ShowPlainLine(const std::string &line, int16_t displayMode) {
   if (displayMode == 2) {
     DoorPrint(line, 15, 0, 0, 0, cursorRow, cursorColumn, 0, 0, 0, 0);
   } else if (LocalDisplayOn()) {
+    // The console device keeps its state from one write to the next: the line and its end
+    // need not be joined first.
     LocalColour(15, 0);
-    LocalMirror(line + lineEnd);
+    LocalMirror(line);
+    LocalMirror(lineEnd);
   }
   if (CallerOnLine() && displayMode != 2) {
-    SerialSend(line + std::string("\0\r\n", 3));
+    SerialSend(line);
+    SerialSend(kLineTail);
   }
   cursorRow = static_cast<int16_t>(std::min(cursorRow + 1, kTextBottom));
   cursorColumn = 1;

@@ -31,6 +31,7 @@ void ResumeInterruptedInput(InterruptedInput &saved);
 int16_t ChatMinutes(int16_t startMinute, int16_t endMinute);
 
 // ---- The call's control socket (call_control.cpp) ------------------------------------------
-// Start-up: the call listens for the sysop's `--console`, which lists it and attaches to it;
-// where that cannot be set up, one line on standard error, and the call goes on.
+// Start-up: the call listens for the sysop's `--console`, which lists it and attaches to it,
+// from just after its first send to the caller; the run directory is checked at once. Where
+// either cannot be set up, one line on standard error, and the call goes on.
 void OpenCallControl();

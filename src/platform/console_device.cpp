@@ -4,6 +4,7 @@
 #include "platform/video_memory.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
@@ -104,28 +105,31 @@ constexpr std::array kTransitions = {
     Transition{State::Csi, 0x00, 0xFF, ConsoleActions::Reground, State::Ground},
 };
 
-struct Entry {
-  Action action = nullptr;
-  State next = State::Ground;
-  bool taken = false; // a flag, not a null test: sanitizer builds cannot fold pointer tests
-};
+constexpr uint8_t kNoRow = 0xFF;
+static_assert(kTransitions.size() < kNoRow);
 
-// The rows above spread out into one entry per state and byte.
+// The rows above spread out into one entry per state and byte: the number of the row that takes
+// it. Numbers, not the rows' actions: a table of 768 pointers would be relocated, and its pages
+// copied, at every start of the program.
 constexpr auto kTable = [] {
-  std::array<std::array<Entry, 256>, ConsoleDevice::kStates> table{};
-  for (const Transition &t : kTransitions)
+  std::array<std::array<uint8_t, 256>, ConsoleDevice::kStates> table{};
+  for (auto &row : table)
+    row.fill(kNoRow);
+  for (size_t r = 0; r < kTransitions.size(); ++r) {
+    const Transition &t = kTransitions[r];
     for (int b = t.first; b <= t.last; ++b) {
-      Entry &e = table[static_cast<int>(t.state)][b];
-      if (!e.taken)
-        e = {t.action, t.next, true};
+      uint8_t &e = table[static_cast<int>(t.state)][b];
+      if (e == kNoRow)
+        e = static_cast<uint8_t>(r);
     }
+  }
   return table;
 }();
 
 static_assert([] {
   for (const auto &row : kTable)
-    for (const Entry &e : row)
-      if (!e.taken)
+    for (const uint8_t e : row)
+      if (e == kNoRow)
         return false;
   return true;
 }(), "every state must take every byte");
@@ -140,6 +144,29 @@ constexpr auto kGlyph = [] {
       glyph[t.first] = false;
   return glyph;
 }();
+
+// Every byte that is not a glyph is a control below 20h, so a stretch of eight bytes none of
+// which is below 20h is all glyphs.
+static_assert([] {
+  for (int b = 0x20; b < 256; ++b)
+    if (!kGlyph[b])
+      return false;
+  return true;
+}(), "the controls that end a run of glyphs are all below 20h");
+
+// Where the run of glyphs that starts at `at` ends: eight bytes at a time while none of them can
+// be a control, then byte by byte.
+size_t GlyphRunEnd(const uint8_t *p, size_t at, size_t size) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  for (uint64_t word; at + 8 <= size; at += 8) {
+    std::memcpy(&word, p + at, 8);
+    if (((word - 0x20 * kOnes) & ~word & kHighs) != 0)
+      break; // some byte below 20h
+  }
+  while (at < size && kGlyph[p[at]])
+    ++at;
+  return at;
+}
 
 struct Command {
   uint8_t final;
@@ -298,9 +325,7 @@ void ConsoleDevice::Write(std::string_view bytes) {
   size_t at = 0;
   while (at < size) {
     // Plain text, the bulk of every screen, goes to the cells a run at a time.
-    size_t end = at;
-    while (state_ == State::Ground && end < size && kGlyph[p[end]])
-      ++end;
+    const size_t end = state_ == State::Ground ? GlyphRunEnd(p, at, size) : at;
     if (end > at) {
       v.PutGlyphs(p + at, end - at, attr_);
       at = end;
@@ -311,9 +336,9 @@ void ConsoleDevice::Write(std::string_view bytes) {
 }
 
 void ConsoleDevice::Feed(uint8_t byte) {
-  const Entry &entry = kTable[static_cast<int>(state_)][byte];
-  state_ = entry.next;
-  entry.action(*this, byte);
+  const Transition &row = kTransitions[kTable[static_cast<int>(state_)][byte]];
+  state_ = row.next;
+  row.action(*this, byte);
 }
 
 void ConsoleDevice::Reset() {

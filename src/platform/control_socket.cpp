@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -84,6 +85,7 @@ public:
   int fd = -1;
   int node = 0;
   std::string path;
+  std::string preparedDir; // the run directory checked for the next open
   std::vector<std::unique_ptr<PendingConnection>> pending;
   int WaitFd() const override { return fd; }
   // Closed only by CloseControlSocket, which takes it out of the wait first.
@@ -146,13 +148,23 @@ void CloseAtEnd() { CloseControlSocket(); }
 
 void SetCallStatusSource(std::function<CallStatus()> source) { StatusSource() = std::move(source); }
 
+bool PrepareControlSocket(std::string &why) {
+  Listener &listener = TheListener();
+  listener.preparedDir.clear();
+  std::string dir = RunDirectoryPath();
+  if (!PrepareRunDirectory(dir, why))
+    return false;
+  listener.preparedDir = std::move(dir);
+  return true;
+}
+
 bool OpenControlSocket(int node, std::string &why) {
   Listener &listener = TheListener();
   if (listener.fd >= 0)
     return true;
-  const std::string dir = RunDirectoryPath();
-  if (!PrepareRunDirectory(dir, why))
+  if (listener.preparedDir.empty() && !PrepareControlSocket(why))
     return false;
+  const std::string dir = std::exchange(listener.preparedDir, {});
   const CallSocketName name{node, getpid(), ProcessStartTime(getpid()).value_or(0)};
   const std::string path = dir + "/" + SocketFileName(name);
   const std::string pendingPath = dir + "/" + PendingSocketFileName(name);
@@ -189,6 +201,7 @@ bool OpenControlSocket(int node, std::string &why) {
 
 void CloseControlSocket() {
   Listener &listener = TheListener();
+  listener.preparedDir.clear();
   if (listener.fd < 0)
     return;
   RemoveWaitSource(&listener);

@@ -18,8 +18,12 @@ struct CallStatus {
 // The door tells the listener how to read its call's state (the platform cannot).
 void SetCallStatusSource(std::function<CallStatus()> source);
 
-// Binds and listens for node `node`; false, with the reason, when the run directory or the
-// socket cannot be set up (the call then goes on without one).
+// The run directory checked, and made when missing, ahead of the socket: false, with the
+// reason, when it cannot be used.
+bool PrepareControlSocket(std::string &why);
+// Binds and listens for node `node` in the directory prepared last (prepared now when none was);
+// false, with the reason, when the run directory or the socket cannot be set up (the call then
+// goes on without one).
 bool OpenControlSocket(int node, std::string &why);
 // Removes the socket; safe when none is open. Also run at the end of the process.
 void CloseControlSocket();

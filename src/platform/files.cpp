@@ -344,13 +344,25 @@ bool SharedFile::AtEnd() {
   return readBuffer_[readPos_] == kCtrlZ;
 }
 
+// Where the line that runs through `from` ends in the buffer: its LF or a Ctrl-Z before it,
+// npos when the buffer holds neither. Two memchr passes, not a test of every byte against both.
+size_t SharedFile::LineStop(size_t from) const {
+  const char *base = readBuffer_.data();
+  const size_t size = readBuffer_.size();
+  const void *lf = std::memchr(base + from, '\n', size - from);
+  const size_t end = lf ? static_cast<size_t>(static_cast<const char *>(lf) - base) : size;
+  if (const void *z = std::memchr(base + from, kCtrlZ, end - from))
+    return static_cast<size_t>(static_cast<const char *>(z) - base);
+  return lf ? end : std::string::npos;
+}
+
 bool SharedFile::ReadLine(std::string &line) {
   line.clear();
   if (AtEnd())
     return false;
   size_t scanned = readPos_;
   for (;;) {
-    size_t stop = readBuffer_.find_first_of(std::string_view("\n\x1a", 2), scanned);
+    const size_t stop = LineStop(scanned);
     if (stop != std::string::npos) {
       line.assign(readBuffer_, readPos_, stop - readPos_);
       if (readBuffer_[stop] == kCtrlZ) {

@@ -1,9 +1,12 @@
 #include "platform/handed_descriptor.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,8 +25,17 @@ struct Inherited {
 struct Record {
   bool taken = false;
   std::vector<Inherited> open;
+  // Numbers from here up were not looked at: one found open there was handed over, since the
+  // door's own opens take the lowest free numbers and enough were free below it.
+  int handedFrom = std::numeric_limits<int>::max();
 };
 Record record;
+
+// One poll tells which low numbers are open (a closed one answers POLLNVAL), at far less than
+// listing /proc/self/fd costs a process that has just started. A BBS hands over low numbers.
+constexpr int kPolledNumbers = 256;
+// Free numbers among the polled ones that keep the door's own opens below them.
+constexpr int kFreeForOwnOpens = 64;
 
 bool StatOf(int fd, struct stat &st) { return fd >= 0 && fstat(fd, &st) == 0; }
 
@@ -40,8 +52,42 @@ void NoteByTrying() {
       Note(fd);
 }
 
+// False when the numbers cannot be polled, or when too few of them are free to tell.
+bool NoteByPolling() {
+  std::array<pollfd, kPolledNumbers> numbers{};
+  for (int fd = 0; fd < kPolledNumbers; ++fd)
+    numbers[fd] = {fd, 0, 0};
+  if (poll(numbers.data(), numbers.size(), 0) < 0)
+    return false;
+  const auto free = std::count_if(numbers.begin(), numbers.end(),
+                                  [](const pollfd &p) { return (p.revents & POLLNVAL) != 0; });
+  if (free < kFreeForOwnOpens)
+    return false;
+  for (const pollfd &p : numbers)
+    if ((p.revents & POLLNVAL) == 0)
+      Note(p.fd);
+  record.handedFrom = kPolledNumbers;
+  return true;
+}
+
+// Every open number, from the process's descriptor table.
+bool NoteFromProc() {
+  DIR *fds = opendir("/proc/self/fd");
+  if (!fds)
+    return false;
+  const int own = dirfd(fds);
+  while (const dirent *entry = readdir(fds)) {
+    char *end = nullptr;
+    const long fd = std::strtol(entry->d_name, &end, 10);
+    if (end != entry->d_name && *end == '\0' && fd != own)
+      Note(static_cast<int>(fd));
+  }
+  closedir(fds);
+  return true;
+}
+
 bool WasInherited(int fd, const struct stat &now) {
-  if (!record.taken)
+  if (!record.taken || fd >= record.handedFrom)
     return true;
   return std::any_of(record.open.begin(), record.open.end(), [&](const Inherited &i) {
     return i.fd == fd && i.device == now.st_dev && i.inode == now.st_ino;
@@ -70,19 +116,11 @@ HandedDescriptor SocketKind(int fd) {
 void RecordInheritedDescriptors() {
   record = Record{};
   record.taken = true;
-  DIR *fds = opendir("/proc/self/fd");
-  if (!fds) {
-    NoteByTrying();
+  if (NoteByPolling())
     return;
-  }
-  const int own = dirfd(fds);
-  while (const dirent *entry = readdir(fds)) {
-    char *end = nullptr;
-    const long fd = std::strtol(entry->d_name, &end, 10);
-    if (end != entry->d_name && *end == '\0' && fd != own)
-      Note(static_cast<int>(fd));
-  }
-  closedir(fds);
+  record.open.clear();
+  if (!NoteFromProc())
+    NoteByTrying();
 }
 
 HandedDescriptor InspectHanded(int fd) {

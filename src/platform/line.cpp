@@ -183,6 +183,8 @@ SendOutcome Line::Send(const std::string &text, int64_t stallLimitMicros) {
       if (n > 0) {
         done += static_cast<size_t>(n);
         lastProgress = NowMicros();
+        if (WritesFailOnHangUp())
+          NoteCarrierSeen(); // the next write finds a hang-up as the probe would
         continue;
       }
     }

@@ -100,6 +100,9 @@ protected:
   // Whether the waits on this line see every hang-up and all input, and its writes fail once it
   // is gone: then a short read and a completed send stand for a probe.
   virtual bool IoSeesHangUp() const { return false; }
+  // Whether a write to this line fails at once when it has hung up (a terminal, not a socket,
+  // which takes bytes after its peer has gone): then a write that went through stands for a probe.
+  virtual bool WritesFailOnHangUp() const { return false; }
   size_t ReceiveRoom() const { return rx_.Room(); }
   // Reads what has arrived. During a paused send it reads even a full buffer, to find the XON.
   void Pump(bool lookingForXon);
@@ -137,8 +140,13 @@ constexpr int16_t kFlowRtsCts = 2;
 // open, or was open last; nothing before a line has been opened. Who writes elsewhere (the
 // error reporter on stderr, the sysop console) must never write to the caller by mistake.
 bool IsCallerLineFd(int fd);
+// What the one look at a line's two descriptors found, for the backend that opens it.
+struct CallerLineFiles {
+  bool oneFile = false;     // both open, and the same file
+  bool outIsSocket = false; // the output descriptor is a socket
+};
 // Called by the backends at open with the line's descriptors (none for the memory line).
-void RememberCallerLine(int inFd, int outFd);
+CallerLineFiles RememberCallerLine(int inFd, int outFd);
 // Counts the lines remembered: who compares a descriptor with the line need do it again only
 // when this has moved.
 uint64_t CallerLineGeneration();

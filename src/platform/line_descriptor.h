@@ -30,6 +30,7 @@ protected:
   // One file or one socket: its poll reports input and hang-ups of both directions, and a write
   // to it fails once it is gone.
   bool IoSeesHangUp() const override { return waitSeesHangUp_; }
+  bool WritesFailOnHangUp() const override { return waitSeesHangUp_ && !outIsSocket_; }
 
 private:
   void NoteProgressPoll(short revents, bool inputWatched);

@@ -18,25 +18,32 @@ std::vector<FileId> &LineFiles() {
 }
 uint64_t generation = 0;
 
-bool IdOf(int fd, FileId &id) {
+bool IdOf(int fd, FileId &id, mode_t *mode = nullptr) {
   struct stat st{};
   if (fd < 0 || fstat(fd, &st) != 0)
     return false;
   id = {st.st_dev, st.st_ino};
+  if (mode)
+    *mode = st.st_mode;
   return true;
 }
 
 } // namespace
 
-void RememberCallerLine(int inFd, int outFd) {
+CallerLineFiles RememberCallerLine(int inFd, int outFd) {
   auto &files = LineFiles();
   files.clear();
   ++generation;
-  FileId id{};
-  if (IdOf(inFd, id))
-    files.push_back(id);
-  if (IdOf(outFd, id))
-    files.push_back(id);
+  FileId in{}, out{};
+  mode_t outMode = 0;
+  const bool inOpen = IdOf(inFd, in);
+  const bool outOpen = IdOf(outFd, out, &outMode);
+  if (inOpen)
+    files.push_back(in);
+  if (outOpen)
+    files.push_back(out);
+  return {inOpen && outOpen && in.device == out.device && in.inode == out.inode,
+          outOpen && S_ISSOCK(outMode)};
 }
 
 uint64_t CallerLineGeneration() { return generation; }

@@ -47,8 +47,9 @@ bool IsSocket(int fd) {
   return fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
+// Only a terminal has attributes to read (what isatty asks too).
 void MakeInputRaw(int fd) {
-  if (!isatty(fd) || tcgetattr(fd, &saved.found) != 0)
+  if (tcgetattr(fd, &saved.found) != 0)
     return;
   termios raw = saved.found;
   MakeRawInputOutput(raw);
@@ -92,9 +93,8 @@ int32_t StandardIoLine::Open() {
   Close();
   if (!held_ && !Hold())
     return 0;
-  SetDescriptorsInUse(inFd_, outFd_, IsSocket(outFd_),
-                      inFd_ == outFd_ || SameFile(inFd_, outFd_));
-  RememberCallerLine(inFd_, outFd_);
+  const CallerLineFiles files = RememberCallerLine(inFd_, outFd_);
+  SetDescriptorsInUse(inFd_, outFd_, files.outIsSocket, inFd_ == outFd_ || files.oneFile);
   MarkOpened();
   if (hungUp_)
     MarkLost();

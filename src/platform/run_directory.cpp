@@ -2,10 +2,10 @@
 
 #include "platform/process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +27,44 @@ template <class T> bool ParseNumber(const std::string &text, T &value) {
   return static_cast<unsigned long long>(value) == n;
 }
 
+// The first line of a small file such as /proc's, read without the stream library, whose locale
+// a call never needs otherwise; "" when it cannot be read.
+std::string FirstLineOf(const std::string &path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return {};
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break;
+    text.append(buffer, static_cast<size_t>(n));
+    if (text.find('\n') != std::string::npos)
+      break;
+  }
+  close(fd);
+  return text.substr(0, text.find('\n'));
+}
+
+// The owner of a run directory from what lstat found at `path`; false, with the reason, when it is
+// a symbolic link or no directory.
+bool DirectoryOwner(const std::string &path, const struct stat &st, uid_t &owner,
+                    std::string &why) {
+  if (S_ISLNK(st.st_mode)) {
+    why = path + " is a symbolic link";
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    why = path + " is not a directory";
+    return false;
+  }
+  owner = st.st_uid;
+  return true;
+}
+
 } // namespace
 
 std::string RunDirectoryPath() {
@@ -41,12 +79,21 @@ std::string RunDirectoryPath() {
 }
 
 bool PrepareRunDirectory(const std::string &path, std::string &why) {
-  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-    why = "cannot make " + path + ": " + std::strerror(errno);
-    return false;
+  // Made only when it is not there: every start finds it, and a look costs less than a make
+  // that fails.
+  struct stat st{};
+  if (lstat(path.c_str(), &st) != 0) {
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+      why = "cannot make " + path + ": " + std::strerror(errno);
+      return false;
+    }
+    if (lstat(path.c_str(), &st) != 0) {
+      why = path + ": " + std::strerror(errno);
+      return false;
+    }
   }
   uid_t owner = 0;
-  if (!RunDirectoryOwner(path, owner, why))
+  if (!DirectoryOwner(path, st, owner, why))
     return false;
   if (owner != geteuid()) {
     why = path + " belongs to another user";
@@ -61,34 +108,30 @@ bool RunDirectoryOwner(const std::string &path, uid_t &owner, std::string &why) 
     why = path + ": " + std::strerror(errno);
     return false;
   }
-  if (S_ISLNK(st.st_mode)) {
-    why = path + " is a symbolic link";
-    return false;
-  }
-  if (!S_ISDIR(st.st_mode)) {
-    why = path + " is not a directory";
-    return false;
-  }
-  owner = st.st_uid;
-  return true;
+  return DirectoryOwner(path, st, owner, why);
 }
 
+
 std::optional<uint64_t> ProcessStartTime(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat;
-  if (!in || !std::getline(in, stat))
-    return std::nullopt;
+  const std::string stat = FirstLineOf("/proc/" + std::to_string(pid) + "/stat");
   // The command name in parentheses may hold blanks; the fields are counted after its end.
   const size_t close = stat.rfind(')');
   if (close == std::string::npos)
     return std::nullopt;
-  std::istringstream fields(stat.substr(close + 1));
-  std::string field;
-  for (int n = 3; n <= 22 && fields >> field; ++n)
+  constexpr const char *kBlanks = " \t\n\v\f\r";
+  size_t at = close + 1;
+  for (int n = 3; n <= 22; ++n) {
+    at = stat.find_first_not_of(kBlanks, at);
+    if (at == std::string::npos)
+      return std::nullopt;
+    const size_t end = std::min(stat.find_first_of(kBlanks, at), stat.size());
     if (n == 22) {
       uint64_t started = 0;
-      return ParseNumber(field, started) ? std::optional<uint64_t>(started) : std::nullopt;
+      return ParseNumber(stat.substr(at, end - at), started) ? std::optional<uint64_t>(started)
+                                                            : std::nullopt;
     }
+    at = end;
+  }
   return std::nullopt;
 }
 

@@ -3,12 +3,30 @@
 #include "platform/keyboard.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 namespace platform {
 
 namespace {
 constexpr uint8_t kBell = 7, kBackspace = 8, kLineFeed = 10, kCarriageReturn = 13;
 constexpr uint8_t kBlank = ' ';
+static_assert(sizeof(Cell) == 2 && std::is_trivially_copyable_v<Cell>,
+              "a row of cells is compared and copied as bytes");
+
+// A row of blanks in one attribute, to compare a span with and copy into it. Clears come in runs
+// of one attribute (a whole window, a scroll after another), so the last one made is kept.
+const std::array<Cell, VideoMemory::kColumns> &BlankRow(uint8_t attr) {
+  static std::array<Cell, VideoMemory::kColumns> row = [] {
+    std::array<Cell, VideoMemory::kColumns> blanks;
+    blanks.fill(Cell{kBlank, 7});
+    return blanks;
+  }();
+  if (row[0].attr != attr)
+    row.fill(Cell{kBlank, attr});
+  return row;
+}
+
 } // namespace
 
 VideoMemory::VideoMemory() { Reset(); }
@@ -91,6 +109,7 @@ void VideoMemory::PutGlyph(uint8_t ch, uint8_t attr) {
 
 void VideoMemory::PutGlyphs(const uint8_t *bytes, size_t count, uint8_t attr) {
   while (count > 0) {
+    SkipRowsScrolledAway(bytes, count);
     const size_t room = static_cast<size_t>(kColumns - cursorColumn_ + 1);
     const size_t n = std::min(count, room);
     Cell *cells = &cells_[rowSlot_[cursorRow_ - 1]][cursorColumn_ - 1];
@@ -112,6 +131,21 @@ void VideoMemory::PutGlyphs(const uint8_t *bytes, size_t count, uint8_t attr) {
       LineFeed(attr);
     }
   }
+}
+
+// A run that fills more rows than the window holds, from column 1 of a window row, ends with the
+// window holding only its last rows: whole rows written at the bottom row scroll everything that
+// was there away. So the rows before the last window-full are passed over and the cursor put on
+// the bottom row, where the last of them would have left it; the cells come out the same.
+void VideoMemory::SkipRowsScrolledAway(const uint8_t *&bytes, size_t &count) {
+  const auto height = static_cast<size_t>(windowBottom_ - windowTop_ + 1);
+  const size_t rows = count / kColumns;
+  if (cursorColumn_ != 1 || cursorRow_ < windowTop_ || cursorRow_ > windowBottom_ || rows <= height)
+    return;
+  const size_t skipped = (rows - height) * kColumns;
+  bytes += skipped;
+  count -= skipped;
+  SetCursor(windowBottom_, 1);
 }
 
 void VideoMemory::LineFeed(uint8_t attr) {
@@ -144,18 +178,16 @@ void VideoMemory::ClearRows(int top, int bottom, uint8_t attr) {
 
 void VideoMemory::ClearSpan(int row, int first, int last, uint8_t attr) {
   // Every scroll clears a row: the row's cells directly, its generation moved once.
-  RowCells &cells = Row(row);
-  const Cell blank{kBlank, attr};
-  bool changed = false;
-  for (int column = ClampColumn(first); column <= ClampColumn(last); ++column) {
-    Cell &cell = cells[column - 1];
-    if (cell != blank) {
-      cell = blank;
-      changed = true;
-    }
-  }
-  if (changed)
-    Touch(row);
+  const int from = ClampColumn(first), to = ClampColumn(last);
+  if (from > to)
+    return;
+  Cell *cells = Row(row).data() + from - 1;
+  const Cell *blanks = BlankRow(attr).data();
+  const size_t bytes = static_cast<size_t>(to - from + 1) * sizeof(Cell);
+  if (std::memcmp(cells, blanks, bytes) == 0)
+    return;
+  std::memcpy(cells, blanks, bytes);
+  Touch(row);
 }
 
 void VideoMemory::SetCursor(int row, int column) {

@@ -77,6 +77,7 @@ private:
   bool cursorVisible_ = true;
   int windowTop_ = 1, windowBottom_ = kRows;
   uint64_t generation_ = 1;
+  void SkipRowsScrolledAway(const uint8_t *&bytes, size_t &count);
   void Touch(int row);
   void TouchAll();
   RowCells &Row(int row) { return cells_[rowSlot_[ClampRow(row) - 1]]; }

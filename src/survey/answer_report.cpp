@@ -4,6 +4,7 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/stdio_stream.h"
 #include "survey/answer_lines.h"
 #include "survey/answer_tally.h"
 #include "survey/askwell.h"
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <iostream>
 #include <optional>
 
 namespace {
@@ -200,13 +200,15 @@ int WriteAnswerReport(const std::string &dir, ReportForm form, std::ostream &out
 }
 
 int RunReportCommand(const std::vector<std::string> &args) {
+  platform::StdioStream out(stdout), errors(stderr);
+  errors.tie(&out); // output written before an error goes first, as with the standard streams
   ReportForm form = ReportForm::Table;
   std::optional<std::string> dir;
   for (const std::string &word : args) {
     if (word == "--csv") {
       form = ReportForm::Csv;
     } else if (word.starts_with("--") || dir) {
-      std::cerr << "usage: --report [--csv] [DIR]  (DIR: the door directory, by default this "
+      errors << "usage: --report [--csv] [DIR]  (DIR: the door directory, by default this "
                    "one)\n";
       return 2;
     } else {
@@ -214,10 +216,10 @@ int RunReportCommand(const std::vector<std::string> &args) {
     }
   }
   if (dir && !platform::PathExists(*dir)) {
-    std::cerr << "--report: " << *dir << ": no such directory\n";
+    errors << "--report: " << *dir << ": no such directory\n";
     return 1;
   }
-  int status = WriteAnswerReport(dir.value_or("."), form, std::cout, std::cerr);
-  std::cout.flush();
+  int status = WriteAnswerReport(dir.value_or("."), form, out, errors);
+  out.flush();
   return status;
 }

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -307,6 +309,56 @@ TEST_F(SerialMemory, ABatchIsOneWriteAndGoesOutBeforeAHangUpACloseOrAWait) {
   const std::vector<E> expected{{"open", 0}, {"dtr 0", 19}, {"close", 25}};
   EXPECT_EQ(memory.Events(), expected);
   EXPECT_EQ(memory.Sent(), "onetwo!threefourbyeATH1\r\n");
+}
+
+// What the line had carried each time the work deferred past the first send ran.
+std::vector<std::string> sentWhenDeferredRan;
+platform::MemoryLine *deferredLine = nullptr;
+void NoteDeferredRun() {
+  sentWhenDeferredRan.push_back(deferredLine ? deferredLine->Sent() : "no line");
+}
+
+// Work deferred past the first byte runs once that byte has gone: after a plain send, after the
+// batch that holds it, before a wait when nothing was sent, at once without a line; never twice.
+TEST_F(SerialMemory, WorkDeferredPastTheFirstSendRunsOnceRightAfterIt) {
+  struct Case {
+    const char *name;
+    bool open;
+    void (*call)(int64_t now);
+    std::vector<std::string> runs;
+  };
+  const Case cases[] = {
+      {"no line", false, [](int64_t) {}, {"no line"}},
+      {"a plain send", true, [](int64_t) { SerialSend("one"); SerialSend("two"); }, {"one"}},
+      {"a batch", true,
+       [](int64_t) {
+         const SerialBatch batch;
+         SerialSend("one");
+         SerialSend("two");
+         EXPECT_TRUE(sentWhenDeferredRan.empty()) << "nothing has gone out yet";
+       },
+       {"onetwo"}},
+      {"a wait first", true,
+       [](int64_t now) {
+         platform::WaitForInput(now + 1000);
+         SerialSend("one");
+       },
+       {""}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.open)
+      Open();
+    sentWhenDeferredRan.clear();
+    deferredLine = c.open ? &memory : nullptr;
+    SerialAfterFirstSend(NoteDeferredRun);
+    c.call(Now());
+    platform::WaitForInput(Now() + 1000);
+    EXPECT_EQ(sentWhenDeferredRan, c.runs);
+    SerialReset();
+    SerialUseMemoryLine(&memory);
+    memory.TakeSent();
+  }
 }
 
 TEST_F(SerialMemory, ABatchThatFindsTheLineGoneEndsTheWaitAtOnce) {

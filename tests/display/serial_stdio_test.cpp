@@ -157,6 +157,25 @@ TEST_P(SerialStdio, ASendIntoAHungUpLineIsALostCarrier) {
   EXPECT_EQ(handlerRuns, 1);
 }
 
+// The caller takes part of a long send and then drops: the send stops there, without waiting out
+// the stall limit, and the loss is taken once.
+TEST_P(SerialStdio, AHangUpInTheMiddleOfALongSendEndsItAsALostCarrier) {
+  OpenArmed();
+  UseScheduledClock();
+  std::string taken;
+  clock.After(1'000'000, [&] {
+    taken = peer->Read(1000);
+    peer->HangUp();
+  });
+  const int64_t before = Now();
+  SerialSend(std::string(8 << 20, 'x'));
+  EXPECT_EQ(taken, std::string(1000, 'x'));
+  EXPECT_LT(Now() - before, 300'000'000);
+  EXPECT_EQ(SerialCarrierLost(), 1);
+  TakeLineEvents();
+  EXPECT_EQ(handlerRuns, 1);
+}
+
 TEST_P(SerialStdio, PurgeDiscardsWhatWasReceived) {
   OpenArmed();
   peer->Write("abc");

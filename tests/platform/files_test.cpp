@@ -182,6 +182,24 @@ TEST(Files, LastLineWithoutLineEndAndLineLongerThanTheBuffer) {
   EXPECT_FALSE(f.ReadLine(line));
 }
 
+// A line is searched for its end a buffer at a time: a Ctrl-Z past the first buffer, with or
+// without a line end after it, still ends the text there.
+TEST(Files, ACtrlZInALineLongerThanTheBufferEndsTheText) {
+  TempDir dir;
+  const std::string longLine(100000, 'y');
+  for (const std::string &after : {std::string("\x1a"), std::string("\x1a" "more\r\nlines\r\n")}) {
+    WriteFileBytes(dir / "t.txt", "first\r\n" + longLine + after);
+    SharedFile f(dir / "t.txt", OpenMode::Read, 0);
+    std::string line;
+    ASSERT_TRUE(f.ReadLine(line));
+    EXPECT_EQ(line, "first");
+    ASSERT_TRUE(f.ReadLine(line));
+    EXPECT_EQ(line, longLine);
+    EXPECT_FALSE(f.ReadLine(line));
+    EXPECT_TRUE(f.AtEnd());
+  }
+}
+
 TEST(Files, RawReadKeepsCtrlZ) {
   TempDir dir;
   WriteFileBytes(dir / "t.ans", std::string("ab\x1a" "c", 4));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using platform::Cell;
@@ -137,28 +139,60 @@ TEST(VideoMemory, RowGenerationsShowWhichRowsChanged) {
 }
 
 // A run of glyphs placed at once ends as the same glyphs one by one do, across wraps and many
-// scrolls of a window that leaves the rows below it alone; every row a run wrote is marked.
-TEST(VideoMemory, AGlyphRunEndsAsTheGlyphsOneByOne) {
+// scrolls of a window that leaves the rows outside it alone; every row a run wrote is marked.
+// Runs longer than the window holds pass over the rows that scroll away, so the lengths sit on
+// both sides of a window-full, from the window's first column and from inside a row.
+struct GlyphRunCase {
+  int top, bottom, row, column;
+  size_t length;
+};
+
+void PrintTo(const GlyphRunCase &c, std::ostream *os) {
+  *os << "window " << c.top << "-" << c.bottom << " at " << c.row << "," << c.column << " length "
+      << c.length;
+}
+
+class VideoMemoryGlyphRun : public ::testing::TestWithParam<GlyphRunCase> {};
+
+TEST_P(VideoMemoryGlyphRun, EndsAsTheGlyphsOneByOne) {
+  const GlyphRunCase &c = GetParam();
   std::string text;
-  for (int i = 0; text.size() < 5000; ++i)
+  for (int i = 0; text.size() < c.length; ++i)
     text += std::string(static_cast<size_t>(1 + i * 37 % 170), static_cast<char>('A' + i % 26));
+  text.resize(c.length);
   VideoMemory one, run;
   for (VideoMemory *v : {&one, &run}) {
     v->WriteCell(25, 1, 'S', 0x70);
-    v->SetWindow(3, 23);
-    v->SetCursor(20, 75);
+    v->WriteCell(1, 80, 'T', 0x70);
+    v->SetWindow(c.top, c.bottom);
+    v->SetCursor(c.row, c.column);
   }
   const uint64_t before = run.Generation();
-  for (char c : text)
-    one.PutGlyph(static_cast<uint8_t>(c), 0x1E);
+  for (char ch : text)
+    one.PutGlyph(static_cast<uint8_t>(ch), 0x1E);
   run.PutGlyphs(reinterpret_cast<const uint8_t *>(text.data()), text.size(), 0x1E);
   EXPECT_EQ(run.CopyPage(), one.CopyPage());
   EXPECT_EQ(run.CursorRow(), one.CursorRow());
   EXPECT_EQ(run.CursorColumn(), one.CursorColumn());
-  for (int row = 3; row <= 23; ++row)
+  if (c.row < c.top || c.row > c.bottom)
+    return;
+  for (int row = c.row; row <= std::max(c.row, run.CursorRow() - 1); ++row)
     EXPECT_TRUE(run.RowChangedSince(row, before)) << row;
-  EXPECT_FALSE(run.RowChangedSince(1, before));
-  EXPECT_FALSE(run.RowChangedSince(25, before));
+  for (int row = 1; row <= 25; ++row) {
+    if (row < c.top || row > c.bottom) {
+      EXPECT_FALSE(run.RowChangedSince(row, before)) << row;
+    }
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, VideoMemoryGlyphRun,
+    ::testing::Values(GlyphRunCase{3, 23, 20, 75, 5000}, GlyphRunCase{3, 23, 3, 1, 21 * 80},
+                      GlyphRunCase{3, 23, 3, 1, 22 * 80}, GlyphRunCase{3, 23, 3, 1, 22 * 80 + 1},
+                      GlyphRunCase{3, 23, 23, 1, 22 * 80 - 1},
+                      GlyphRunCase{3, 23, 10, 1, 40 * 80 + 17}, GlyphRunCase{1, 25, 1, 1, 65536},
+                      GlyphRunCase{1, 25, 25, 80, 3000}, GlyphRunCase{12, 12, 12, 1, 500},
+                      GlyphRunCase{12, 12, 12, 40, 160}, GlyphRunCase{1, 23, 25, 1, 3000},
+                      GlyphRunCase{5, 23, 2, 1, 3000}));
 
 } // namespace
