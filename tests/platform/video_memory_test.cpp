@@ -185,6 +185,31 @@ TEST_P(VideoMemoryGlyphRun, EndsAsTheGlyphsOneByOne) {
   }
 }
 
+// A run that leaves every cell as it was marks no row; one changed character or attribute
+// anywhere in it, the fifth glyph of a word or the last of the run, marks its row.
+TEST(VideoMemory, AGlyphRunMarksItsRowOnlyWhenACellChanges) {
+  const std::string text = "abcdefghijklm";
+  struct Change {
+    size_t at;
+    char ch;
+    uint8_t attr;
+    bool marks;
+  };
+  for (const Change &c : {Change{0, 'a', 0x1E, false}, Change{4, 'X', 0x1E, true},
+                          Change{12, 'X', 0x1E, true}, Change{5, 'f', 0x1F, true},
+                          Change{12, 'm', 0x2E, true}}) {
+    VideoMemory v;
+    v.SetCursor(5, 3);
+    v.PutGlyphs(reinterpret_cast<const uint8_t *>(text.data()), text.size(), 0x1E);
+    v.WriteCell(5, 3 + static_cast<int>(c.at), static_cast<uint8_t>(c.ch), c.attr);
+    const uint64_t before = v.Generation();
+    v.SetCursor(5, 3);
+    v.PutGlyphs(reinterpret_cast<const uint8_t *>(text.data()), text.size(), 0x1E);
+    EXPECT_EQ(v.RowChangedSince(5, before), c.marks) << c.at;
+    EXPECT_EQ(v.CellAt(5, 3 + static_cast<int>(c.at)), (Cell{static_cast<uint8_t>(text[c.at]), 0x1E}));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Runs, VideoMemoryGlyphRun,
     ::testing::Values(GlyphRunCase{3, 23, 20, 75, 5000}, GlyphRunCase{3, 23, 3, 1, 21 * 80},
