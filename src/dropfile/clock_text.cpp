@@ -3,22 +3,32 @@
 #include "platform/clock.h"
 #include "platform/text.h"
 
-#include <cstdio>
+namespace {
+
+// What printf's "%0<width>d" writes: the digits, zero-padded after any "-" to `width`. Written
+// here because the status line reads the clock before a call's first byte, and the C library's
+// formatter would be run cold, pages of it, for three small numbers.
+std::string ZeroPadded(int value, size_t width) {
+  const bool negative = value < 0;
+  std::string digits = std::to_string(negative ? -static_cast<int64_t>(value) : value);
+  const size_t used = digits.size() + (negative ? 1 : 0);
+  if (used < width)
+    digits.insert(0, width - used, '0');
+  return negative ? "-" + digits : digits;
+}
+
+} // namespace
 
 std::string CurrentTimeText() {
   platform::LocalDateTime now = platform::CurrentClock().Now();
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", now.hour % 100, now.minute % 100,
-                now.second % 100);
-  return text;
+  return ZeroPadded(now.hour % 100, 2) + ":" + ZeroPadded(now.minute % 100, 2) + ":" +
+         ZeroPadded(now.second % 100, 2);
 }
 
 std::string CurrentDateText() {
   platform::LocalDateTime now = platform::CurrentClock().Now();
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d-%02d-%04d", now.month % 100, now.day % 100,
-                now.year % 10000);
-  return text;
+  return ZeroPadded(now.month % 100, 2) + "-" + ZeroPadded(now.day % 100, 2) + "-" +
+         ZeroPadded(now.year % 10000, 4);
 }
 
 std::string CurrentShortDate() {

@@ -129,6 +129,7 @@ struct Relay {
   unsigned char detachKey;
   const OwnTerminal &terminal;
   bool onDoorScreen = true; // false while another console has the call
+  std::string droppedAfter; // the seconds the door gave a terminal that took nothing
 };
 
 // The rest of what the door drew, up to the moment it closed its side.
@@ -159,13 +160,17 @@ void TellTakenOver(Relay &relay) {
       "; it comes back here when that one detaches]\r\n");
 }
 
-enum class Outcome { Going, Detached, Ended, DoorGone };
+enum class Outcome { Going, Detached, Ended, DoorGone, Dropped };
 
 // One message from the door.
 Outcome Serve(Relay &relay, const ControlWords &words) {
   if (words[0] == "ended") {
     DrainLastPicture(relay.master);
     return Outcome::Ended;
+  }
+  if (words[0] == "dropped") {
+    relay.droppedAfter = words.size() > 1 ? words[1] : "";
+    return Outcome::Dropped;
   }
   if (words[0] == "shell")
     RunShellHere(relay);
@@ -300,7 +305,7 @@ int RunAttachedConsole(int connection, int node) {
   }
   CatchSignals();
   terminal.Raw();
-  Relay relay{connection, master, node, DetachKey(), terminal};
+  Relay relay{connection, master, node, DetachKey(), terminal, true, {}};
   const Outcome outcome = RelayUntilDone(relay);
   close(master);
   close(connection);
@@ -312,9 +317,12 @@ int RunAttachedConsole(int connection, int node) {
     Say("\r\nThe call on " + on + " has ended.\r\n");
   else if (outcome == Outcome::Detached)
     Say("\r\n[detached from " + on + "; the call goes on]\r\n");
+  else if (outcome == Outcome::Dropped)
+    Say("\r\n[" + on + " let this console go: it took nothing for " + relay.droppedAfter +
+        " seconds; the call goes on]\r\n");
   else
     Say("\r\n[the door on " + on + " has gone away]\r\n");
-  return outcome == Outcome::DoorGone ? 1 : 0;
+  return outcome == Outcome::DoorGone || outcome == Outcome::Dropped ? 1 : 0;
 }
 
 } // namespace platform

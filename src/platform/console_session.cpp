@@ -1,6 +1,8 @@
 #include "platform/console_session.h"
 
+#include "platform/clock.h"
 #include "platform/console_picture.h"
+#include "platform/wait.h"
 
 #include <unistd.h>
 
@@ -21,12 +23,15 @@ bool ConsoleSession::Start() {
   return true;
 }
 
+// A terminal that has not taken the last frame yet gets no new one: the local screen stays
+// exact, so the first draw once it has taken everything shows the picture as it is then.
 void ConsoleSession::Draw(const VideoMemory &video) {
-  if (!Started() || suspended_)
+  if (!Started() || suspended_ || !terminal_.SendWaiting())
     return;
   if (terminal_.FollowSize())
     drawing_.Invalidate();
   drawing_.Draw(video);
+  terminal_.SendWaiting();
 }
 
 void ConsoleSession::Finish(const VideoMemory &video) {
@@ -35,9 +40,12 @@ void ConsoleSession::Finish(const VideoMemory &video) {
   Close();
 }
 
-void ConsoleSession::Close() {
+void ConsoleSession::Close(bool patient) {
   keyboard_.Attach(-1);
-  terminal_.Close();
+  if (patient)
+    terminal_.Close();
+  else
+    terminal_.Abandon();
   if (fd_ >= 0)
     close(fd_);
   fd_ = -1;
@@ -61,6 +69,16 @@ void ConsoleSession::Resume() {
   keyboard_.SetPaused(false);
   drawing_.Invalidate();
 }
+
+int64_t ConsoleSession::DeadAt() const {
+  if (Behind() && terminal_.HungUp())
+    return CurrentClock().MonotonicMicros(); // nothing more will ever be taken
+  const int64_t since = terminal_.StuckSince();
+  return Started() && since != ConsoleTerminal::kNoProgress ? since + kDeadAfterMicros
+                                                            : kNoDeadline;
+}
+
+bool ConsoleSession::Dead() const { return CurrentClock().MonotonicMicros() >= DeadAt(); }
 
 void ConsoleSession::Beep() { terminal_.Beep(); }
 

@@ -7,6 +7,7 @@
 #include "platform/console_terminal.h"
 #include "platform/video_memory.h"
 
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -28,13 +29,27 @@ public:
   // The end of the call on this terminal: the door's screen given back, the last picture left
   // on the terminal's own screen, then Close.
   void Finish(const VideoMemory &video);
-  // The terminal as it was found, the descriptor closed; safe to call more than once.
-  void Close();
+  // The terminal as it was found, the descriptor closed; safe to call more than once. Not
+  // patient: for a terminal nobody reads, nothing more is waited for.
+  void Close(bool patient = true);
 
   void Suspend(); // for another program (the sysop's shell): modes as found, keys not read
   void Resume();  // the door's modes again, everything redrawn at the next Draw
   void Beep();
   bool Suspended() const { return suspended_; }
+  // A terminal that has taken nothing for this long while output waited for it is read by
+  // nobody (a client stopped, a sysop's link gone dead): the console is let go.
+  static constexpr int kDeadAfterSeconds = 10;
+  static constexpr int64_t kDeadAfterMicros = kDeadAfterSeconds * int64_t{1'000'000};
+  // The monotonic moment it counts as dead unless it takes output first (far off while nothing
+  // waits; now once it has hung up with output waiting), and whether that moment has come.
+  int64_t DeadAt() const;
+  bool Dead() const;
+  // Output waits for the terminal: the door looks for room for it at every wait (not on one
+  // that has hung up, which would be reported ready for ever).
+  bool Behind() const { return Started() && terminal_.Behind(); }
+  bool HungUp() const { return terminal_.HungUp(); }
+  void SendWaiting() { terminal_.SendWaiting(); }
   bool WaitingForSize() const { return Started() && drawing_.WaitingForSize(); }
 
   int Fd() const { return fd_; }

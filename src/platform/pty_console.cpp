@@ -1,5 +1,6 @@
 #include "platform/pty_console.h"
 
+#include "platform/console_session.h"
 #include "platform/control_socket.h"
 #include "platform/sysop_console.h"
 #include "platform/wait.h"
@@ -59,6 +60,7 @@ public:
   void TakenOver() override { SendControl(connection_, {"taken"}); }
   void GivenBack() override { SendControl(connection_, {"back"}); }
   void CallEnded() override;
+  void GaveUp() override;
   bool RunShellElsewhere() override;
 
 private:
@@ -130,6 +132,12 @@ void PtyConsole::CallEnded() {
     close(slave_);
   slave_ = -1;
   SendControl(connection_, {"ended", std::to_string(node_)});
+  Close();
+}
+
+// The client, when it reads again, hears why before it finds the connection closed.
+void PtyConsole::GaveUp() {
+  SendControl(connection_, {"dropped", std::to_string(ConsoleSession::kDeadAfterSeconds)});
   Close();
 }
 

@@ -49,6 +49,22 @@ std::string FirstLineOf(const std::string &path) {
   return text.substr(0, text.find('\n'));
 }
 
+// The owner of a run directory from what lstat found at `path`; false, with the reason, when it is
+// a symbolic link or no directory.
+bool DirectoryOwner(const std::string &path, const struct stat &st, uid_t &owner,
+                    std::string &why) {
+  if (S_ISLNK(st.st_mode)) {
+    why = path + " is a symbolic link";
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    why = path + " is not a directory";
+    return false;
+  }
+  owner = st.st_uid;
+  return true;
+}
+
 } // namespace
 
 std::string RunDirectoryPath() {
@@ -63,12 +79,21 @@ std::string RunDirectoryPath() {
 }
 
 bool PrepareRunDirectory(const std::string &path, std::string &why) {
-  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-    why = "cannot make " + path + ": " + std::strerror(errno);
-    return false;
+  // Made only when it is not there: every start finds it, and a look costs less than a make
+  // that fails.
+  struct stat st{};
+  if (lstat(path.c_str(), &st) != 0) {
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+      why = "cannot make " + path + ": " + std::strerror(errno);
+      return false;
+    }
+    if (lstat(path.c_str(), &st) != 0) {
+      why = path + ": " + std::strerror(errno);
+      return false;
+    }
   }
   uid_t owner = 0;
-  if (!RunDirectoryOwner(path, owner, why))
+  if (!DirectoryOwner(path, st, owner, why))
     return false;
   if (owner != geteuid()) {
     why = path + " belongs to another user";
@@ -83,17 +108,9 @@ bool RunDirectoryOwner(const std::string &path, uid_t &owner, std::string &why) 
     why = path + ": " + std::strerror(errno);
     return false;
   }
-  if (S_ISLNK(st.st_mode)) {
-    why = path + " is a symbolic link";
-    return false;
-  }
-  if (!S_ISDIR(st.st_mode)) {
-    why = path + " is not a directory";
-    return false;
-  }
-  owner = st.st_uid;
-  return true;
+  return DirectoryOwner(path, st, owner, why);
 }
+
 
 std::optional<uint64_t> ProcessStartTime(pid_t pid) {
   const std::string stat = FirstLineOf("/proc/" + std::to_string(pid) + "/stat");

@@ -39,6 +39,27 @@ private:
   const ConsoleSession &session_;
 };
 
+// While the terminal has not taken all of a frame, the wait looks for room for the rest (the
+// next draw shows the picture as it is by then) and wakes when the terminal would count as dead.
+class OutputWatch final : public WaitSource {
+public:
+  explicit OutputWatch(ConsoleSession &session) : session_(session) {}
+  int WaitFd() const override {
+    return session_.Behind() && !session_.HungUp() ? session_.Fd() : -1;
+  }
+  short WaitEvents() const override { return POLLOUT; }
+  // Once the moment has come, the next wait sleeps as it would, and the draw before it lets the
+  // console go: a deadline in the past would only make every wait return at once.
+  int64_t NextDeadline() override {
+    const int64_t at = session_.DeadAt();
+    return at > CurrentClock().MonotonicMicros() ? at : kNoDeadline;
+  }
+  void OnReadable(short) override { session_.SendWaiting(); }
+
+private:
+  ConsoleSession &session_;
+};
+
 // A console that gave the call to a later one, waiting to get it back: a descriptor of its own
 // for its terminal, and who brought it (nullptr: the run's own terminal or HATCHWAY_CONSOLE).
 struct EarlierConsole {
@@ -50,6 +71,7 @@ struct EarlierConsole {
 struct SysopConsole {
   ConsoleSession session;
   SizeWatch sizeWatch{session};
+  OutputWatch outputWatch{session};
   ConsoleHolder *holder = nullptr; // who brought the console that has the call
   std::vector<EarlierConsole> earlier;
   bool allowed = true;
@@ -108,8 +130,10 @@ std::string KnownTermType(int fd, bool localRun) {
 
 void ConsoleBeep() { TheConsole().session.Beep(); }
 
-// The console goes, and with it its keys, its bell and its drawing before every wait.
-void LetGo(bool withLastPicture) {
+// The console goes, and with it its keys, its bell and its drawing before every wait. One that
+// is behind (a dead one, one taken over while it was behind) is not waited for at all.
+enum class Going { Quietly, WithLastPicture, Dead };
+void LetGo(Going how) {
   SysopConsole &console = TheConsole();
   if (!console.session.Taken())
     return;
@@ -118,10 +142,11 @@ void LetGo(bool withLastPicture) {
   if (&Keyboard() == &console.session.Keys())
     SetKeyboard(nullptr);
   RemoveWaitSource(&console.sizeWatch);
-  if (withLastPicture)
+  RemoveWaitSource(&console.outputWatch);
+  if (how == Going::WithLastPicture)
     console.session.Finish(Video());
   else
-    console.session.Close();
+    console.session.Close(how == Going::Quietly && !console.session.Behind());
   console.holder = nullptr;
 }
 
@@ -135,7 +160,7 @@ bool ReadyToDraw() {
   if (console.session.Started())
     return true;
   if (!console.session.Start()) {
-    LetGo(false);
+    LetGo(Going::Quietly);
     return false;
   }
   SetKeyboard(&console.session.Keys());
@@ -152,6 +177,7 @@ void Install(int fd, std::string termType, ConsoleHolder *holder) {
   SetBeepHook(&ConsoleBeep);
   SetBeforeBlockHook(&RefreshSysopConsole);
   AddWaitSource(&console.sizeWatch);
+  AddWaitSource(&console.outputWatch);
   AddEndHook(&EndSysopConsole);
 }
 
@@ -160,7 +186,7 @@ EarlierConsole SetAside() {
   SysopConsole &console = TheConsole();
   EarlierConsole earlier{fcntl(console.session.Fd(), F_DUPFD_CLOEXEC, 3),
                          console.session.TermType(), console.holder};
-  LetGo(false);
+  LetGo(Going::Quietly);
   return earlier;
 }
 
@@ -171,7 +197,7 @@ void TellTakenOver(const EarlierConsole &earlier) {
   }
   static const char notice[] = "\r\nAnother sysop console has taken this call; it comes back "
                                "here when that one detaches.\r\n";
-  [[maybe_unused]] ssize_t n = write(earlier.fd, notice, sizeof notice - 1);
+  WriteWithoutWaiting(earlier.fd, notice, sizeof notice - 1);
 }
 
 // The latest earlier console that can still run gets the call back.
@@ -188,6 +214,17 @@ void GiveBackToEarlier() {
       return;
     }
   }
+}
+
+// A console that takes nothing is let go, so that the call never waits for it; the one before it
+// gets the call back.
+void LetGoDeadConsole() {
+  SysopConsole &console = TheConsole();
+  ConsoleHolder *const holder = console.holder;
+  LetGo(Going::Dead);
+  if (holder != nullptr)
+    holder->GaveUp();
+  GiveBackToEarlier();
 }
 
 } // namespace
@@ -240,7 +277,7 @@ bool TakeOverSysopConsole(int fd, const std::string &termType, ConsoleHolder *ho
 void ReleaseSysopConsole(ConsoleHolder *holder) {
   SysopConsole &console = TheConsole();
   if (console.session.Taken() && console.holder == holder) {
-    LetGo(false);
+    LetGo(Going::Quietly);
     GiveBackToEarlier();
     return;
   }
@@ -259,10 +296,10 @@ void ReleaseSysopConsoleIfCallerLine() {
     return;
   console.lineChecked = CallerLineGeneration();
   if (IsCallerLineFd(console.session.Fd()))
-    LetGo(false);
+    LetGo(Going::Quietly);
 }
 
-void DetachSysopConsole() { LetGo(false); }
+void DetachSysopConsole() { LetGo(Going::Quietly); }
 
 // The end of the call: the last picture on the console that has it, the earlier ones let go,
 // and whoever attached told.
@@ -270,9 +307,9 @@ void EndSysopConsole() {
   SysopConsole &console = TheConsole();
   ConsoleHolder *const active = console.holder;
   if (ReadyToDraw())
-    LetGo(true);
+    LetGo(Going::WithLastPicture);
   else
-    LetGo(false);
+    LetGo(Going::Quietly);
   std::vector<EarlierConsole> earlier = std::move(console.earlier);
   console.earlier.clear();
   for (const EarlierConsole &each : earlier) {
@@ -287,8 +324,11 @@ void EndSysopConsole() {
 bool SysopConsoleAttached() { return TheConsole().session.Taken(); }
 
 void RefreshSysopConsole() {
-  if (ReadyToDraw())
-    TheConsole().session.Draw(Video());
+  if (!ReadyToDraw())
+    return;
+  TheConsole().session.Draw(Video());
+  if (TheConsole().session.Dead())
+    LetGoDeadConsole();
 }
 
 int SysopConsoleFd() { return TheConsole().session.Fd(); }

@@ -45,6 +45,8 @@ public:
   virtual void TakenOver() = 0;
   virtual void GivenBack() = 0;
   virtual void CallEnded() = 0;
+  // The console stopped taking output and was let go: the holder hangs up on its sysop.
+  virtual void GaveUp() = 0;
   // F5: a holder whose sysop runs the shell on a terminal of their own does so and returns once
   // it has ended; false when the shell cannot run there.
   virtual bool RunShellElsewhere() = 0;

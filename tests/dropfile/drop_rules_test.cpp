@@ -70,4 +70,20 @@ TEST_F(FieldRules, ClockTexts) {
   EXPECT_EQ(DropInfo.logonMinute, 1384);
 }
 
+// Every field zero-padded to its width; a year past four digits keeps its last four.
+TEST_F(FieldRules, ClockTextsPadEveryFieldAndKeepFourYearDigits) {
+  struct Case {
+    platform::LocalDateTime when;
+    const char *time, *date;
+  };
+  for (const Case &c : {Case{{2026, 1, 2, 0, 0, 0}, "00:00:00", "01-02-2026"},
+                        Case{{999, 10, 31, 9, 59, 5}, "09:59:05", "10-31-0999"},
+                        Case{{12345, 12, 1, 12, 30, 59}, "12:30:59", "12-01-2345"}}) {
+    SCOPED_TRACE(c.date);
+    clock.Set(c.when);
+    EXPECT_EQ(CurrentTimeText(), c.time);
+    EXPECT_EQ(CurrentDateText(), c.date);
+  }
+}
+
 } // namespace

@@ -1,14 +1,22 @@
 // The sysop attaches to a running call from a terminal of their own: `askwell --console` lists
 // the call, `--console 1` shows its local screen and takes the sysop's keys, Ctrl-] detaches and
 // the call goes on, and the end of the call is the attached console's last picture.
+#include "platform/call_directory.h"
+#include "platform/control_message.h"
 #include "support/pty_caller.h"
 #include "support/survey_door.h"
 #include "support/sysop_terminal.h"
 #include "support/temp_dir.h"
+#include "support/terminal_screen.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <thread>
 #include <unistd.h>
 #include <termios.h>
 
@@ -244,6 +252,181 @@ TEST_F(ConsoleAttach, NoCallOnTheNodeOrWordsItDoesNotKnowEndTheCommand) {
     EXPECT_EQ(command.WaitForExit(), c.code);
     EXPECT_NE(command.Output().find(c.says), std::string::npos) << command.Output();
   }
+}
+
+// A console that stops reading: the caller's call answers on as if nobody were attached, the
+// door lets the console go once it has taken nothing for ten seconds, and a console that reads
+// again before that gets the picture as it is.
+class StalledConsole : public ConsoleAttach {
+protected:
+  static constexpr int kPages = 7;
+  // An introduction of several pages, every cell of them in a colour of its own: each page is
+  // more than a pseudo-terminal holds, so a console that reads nothing is full after the first.
+  void WriteColourfulIntro() {
+    std::string intro;
+    for (int line = 0; line < kPages * 21 + 20; ++line) {
+      for (int column = 0; column < 79; ++column)
+        intro += "\x1b[" + std::to_string((line + column) % 2) + ";3" +
+                 std::to_string(1 + column % 7) + ";4" + std::to_string(line % 8) + "m" +
+                 static_cast<char>('A' + (line + column) % 26);
+      intro += "\x1b[0m\r\n";
+    }
+    door_.Write("intro.ans", intro);
+  }
+  // The caller reads every page of the introduction and answers the first question.
+  static void CallerPagesOnAndAnswers(PtyCaller &caller, const std::string &answer) {
+    size_t at = 0;
+    for (int page = 1; page <= kPages; ++page) {
+      at = caller.After(" to Continue or (", at);
+      ASSERT_NE(at, std::string::npos) << "page " << page << " of the introduction";
+      caller.Send("\r");
+    }
+    at = caller.After("> to Continue ", at);
+    ASSERT_NE(at, std::string::npos) << "the introduction's last prompt";
+    caller.Send("\r");
+    at = caller.After(QuestionText(1), at);
+    ASSERT_NE(at, std::string::npos);
+    caller.Send(answer);
+    for (const char key : answer) {
+      at = caller.After(testsupport::kAnswerColour + std::string(1, key), at);
+      ASSERT_NE(at, std::string::npos) << "the caller's echo of " << key;
+    }
+    caller.Send("\r");
+    ASSERT_TRUE(caller.WaitFor(QuestionText(2), at));
+  }
+  // Whether the call on node 1 has a console attached, as the door answers the listing.
+  bool Attached() {
+    std::vector<std::string> ignored;
+    const auto calls = platform::ListRunningCalls(runDir_.Path(), geteuid(), ignored);
+    return !calls.empty() && calls[0].answered && calls[0].status.size() > 6 &&
+           calls[0].status[6] == "1";
+  }
+  // Waits, with patience to spare over the door's ten seconds, for the door to let it go.
+  bool LetGo() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (Attached()) {
+      if (std::chrono::steady_clock::now() > deadline)
+        return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return true;
+  }
+  // The rest of the call as the caller goes on: two more answers, the exit code, the answers
+  // stored and the drop file written back.
+  void CallEndsNormally(PtyCaller &caller) {
+    caller.Send("two\r");
+    ASSERT_TRUE(caller.WaitFor(QuestionText(3)));
+    caller.Send("three\r");
+    EXPECT_EQ(caller.WaitForExit(), 0);
+    EXPECT_EQ(door_.Read("curr_ans.txt"), "one\r\ntwo\r\nthree\r\n");
+    const std::vector<std::string> lines = testsupport::SplitLines(door_.Read("DOOR.SYS"));
+    ASSERT_GE(lines.size(), 19u);
+    EXPECT_LE(std::stoi(lines[18]), testsupport::kSurveyMinutesLeft);
+    EXPECT_GE(std::stoi(lines[18]), testsupport::kSurveyMinutesLeft - 1);
+  }
+};
+
+TEST_F(StalledConsole, AStoppedClientIsLetGoWhileTheCallAnswersOnAndPutsItsTerminalBack) {
+  WriteColourfulIntro();
+  PtyCaller caller(CallOptions());
+  ASSERT_TRUE(caller.WaitFor(" to Continue or ("));
+  PtyCaller sysop(Console({"1"}));
+  ASSERT_TRUE(sysop.WaitFor("HOME=Help"));
+  kill(sysop.Pid(), SIGSTOP);
+  CallerPagesOnAndAnswers(caller, "one");
+  EXPECT_TRUE(LetGo()) << "a console that takes nothing is let go";
+  kill(sysop.Pid(), SIGCONT);
+  EXPECT_EQ(sysop.WaitForExit(), 1);
+  EXPECT_NE(sysop.Output().find("[node 1 let this console go: it took nothing for 10 seconds; "
+                                "the call goes on]"),
+            std::string::npos);
+  EXPECT_FALSE(Raw(sysop)) << "its terminal put back";
+  CallEndsNormally(caller);
+}
+
+TEST_F(StalledConsole, AClientThatReadsAgainWithinTheBoundSeesTheWholePictureAsItIsNow) {
+  WriteColourfulIntro();
+  PtyCaller caller(CallOptions());
+  ASSERT_TRUE(caller.WaitFor(" to Continue or ("));
+  PtyCaller sysop(Console({"1"}));
+  ASSERT_TRUE(sysop.WaitFor("HOME=Help"));
+  kill(sysop.Pid(), SIGSTOP);
+  CallerPagesOnAndAnswers(caller, "one");
+  kill(sysop.Pid(), SIGCONT);
+  ASSERT_TRUE(sysop.WaitFor(QuestionText(2)));
+  // Frames reach the console in order: once the next question is there, the frame before it
+  // is all there.
+  caller.Send("two\r");
+  ASSERT_TRUE(caller.WaitFor(QuestionText(3)));
+  ASSERT_TRUE(sysop.WaitFor(QuestionText(3)));
+  testsupport::TerminalScreen screen(25, 80);
+  screen.Feed(sysop.Output());
+  EXPECT_EQ(screen.Row(1), QuestionText(1));
+  EXPECT_EQ(screen.Row(2), "one");
+  EXPECT_EQ(screen.Row(3), QuestionText(2));
+  EXPECT_NE(screen.Row(25).find("HOME=Help"), std::string::npos) << screen.Row(25);
+  EXPECT_TRUE(Attached());
+  sysop.Send(kDetach);
+  EXPECT_EQ(sysop.WaitForExit(), 0);
+  caller.Send("three\r");
+  EXPECT_EQ(caller.WaitForExit(), 0);
+}
+
+// HATCHWAY_CONSOLE naming a terminal that nobody reads: the door draws there the same way.
+TEST_F(StalledConsole, ANamedConsoleNobodyReadsIsLetGoWhileTheCallAnswersOn) {
+  WriteColourfulIntro();
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string name = ptsname(master);
+  const int slave = open(name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(slave, 0);
+  const winsize size{25, 80, 0, 0};
+  ioctl(slave, TIOCSWINSZ, &size);
+  testsupport::CallerOptions options = CallOptions();
+  options.environment.push_back({"HATCHWAY_CONSOLE", name});
+  PtyCaller caller(options);
+  CallerPagesOnAndAnswers(caller, "one");
+  // Let go, the terminal is put back in its own modes: lines and echo again.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  termios modes{};
+  while (tcgetattr(slave, &modes) == 0 && (modes.c_lflag & ICANON) == 0 &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_NE(modes.c_lflag & ICANON, 0u) << "the console let go";
+  CallEndsNormally(caller);
+  close(slave);
+  close(master);
+}
+
+// A client of its own that attaches and then reads nothing the door draws.
+TEST_F(StalledConsole, AClientThatNeverReadsIsLetGoAndToldWhy) {
+  WriteColourfulIntro();
+  PtyCaller caller(CallOptions());
+  ASSERT_TRUE(caller.WaitFor(" to Continue or ("));
+  std::vector<std::string> ignored;
+  const auto calls = platform::ListRunningCalls(runDir_.Path(), geteuid(), ignored);
+  ASSERT_EQ(calls.size(), 1u);
+  std::string why;
+  const int connection = platform::ConnectToCall(calls[0].path, geteuid(), why);
+  ASSERT_GE(connection, 0) << why;
+  ASSERT_TRUE(platform::SendControl(connection, {"attach", "xterm-256color", "25", "80"}));
+  platform::ControlWords words;
+  int master = -1;
+  ASSERT_EQ(platform::ReceiveControlWithin(connection, 10'000, words, &master),
+            platform::ControlRead::Message);
+  ASSERT_EQ(words[0], "attached");
+  CallerPagesOnAndAnswers(caller, "one");
+  EXPECT_EQ(platform::ReceiveControlWithin(connection, 90'000, words),
+            platform::ControlRead::Message);
+  EXPECT_EQ(words, (platform::ControlWords{"dropped", "10"}));
+  EXPECT_EQ(platform::ReceiveControlWithin(connection, 10'000, words),
+            platform::ControlRead::Closed);
+  EXPECT_FALSE(Attached());
+  close(master);
+  close(connection);
+  CallEndsNormally(caller);
 }
 
 } // namespace
