@@ -96,6 +96,23 @@ void VideoMemory::WriteCell(int row, int column, uint8_t ch, uint8_t attr) {
   Touch(row);
 }
 
+void VideoMemory::WriteCells(int row, int column, const uint8_t *bytes, size_t count,
+                             uint8_t attr) {
+  if (column < 1) {
+    const size_t before = static_cast<size_t>(1 - static_cast<int64_t>(column));
+    if (before >= count)
+      return;
+    bytes += before;
+    count -= before;
+    column = 1;
+  }
+  if (column > kColumns)
+    return;
+  count = std::min(count, static_cast<size_t>(kColumns - column + 1));
+  if (PlaceGlyphs(&Row(row)[column - 1], bytes, count, attr))
+    Touch(row);
+}
+
 Cell VideoMemory::CellAt(int row, int column) const {
   return Row(row)[ClampColumn(column) - 1];
 }

@@ -210,6 +210,33 @@ TEST(VideoMemory, AGlyphRunMarksItsRowOnlyWhenACellChanges) {
   }
 }
 
+// A run of cells written where it is asked, clipped to the row, the cursor left alone.
+TEST(VideoMemory, WriteCellsKeepsToItsRowAndLeavesTheCursor) {
+  struct Case {
+    int column;
+    std::string text;
+    int shownAt;       // the column of the first cell that shows
+    std::string shown; // what of the text the row shows
+  };
+  for (const Case &c : {Case{1, "abcde", 1, "abcde"}, Case{78, "abcde", 78, "abc"},
+                        Case{-1, "abcde", 1, "cde"}, Case{81, "abcde", 1, ""},
+                        Case{-5, "abc", 1, ""}}) {
+    VideoMemory v;
+    v.SetCursor(3, 7);
+    v.WriteCells(24, c.column, reinterpret_cast<const uint8_t *>(c.text.data()), c.text.size(),
+                 0x70);
+    std::string expected(80, ' ');
+    expected.replace(static_cast<size_t>(c.shownAt - 1), c.shown.size(), c.shown);
+    EXPECT_EQ(v.RowText(24), expected) << c.column;
+    if (!c.shown.empty()) {
+      EXPECT_EQ(v.CellAt(24, c.shownAt).attr, 0x70);
+    }
+    EXPECT_EQ(v.CursorRow(), 3);
+    EXPECT_EQ(v.CursorColumn(), 7);
+    EXPECT_EQ(v.RowText(25), std::string(80, ' '));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Runs, VideoMemoryGlyphRun,
     ::testing::Values(GlyphRunCase{3, 23, 20, 75, 5000}, GlyphRunCase{3, 23, 3, 1, 21 * 80},
