@@ -25,8 +25,8 @@ struct Inherited {
 struct Record {
   bool taken = false;
   std::vector<Inherited> open;
-  // The numbers from here up were not recorded: one open there was handed over, since the door's
-  // own descriptors take the lowest free numbers and enough of those were free below it.
+  // Numbers from here up were not looked at: one found open there was handed over, since the
+  // door's own opens take the lowest free numbers and enough were free below it.
   int handedFrom = std::numeric_limits<int>::max();
 };
 Record record;
@@ -34,7 +34,7 @@ Record record;
 // One poll tells which low numbers are open (a closed one answers POLLNVAL), at far less than
 // listing /proc/self/fd costs a process that has just started. A BBS hands over low numbers.
 constexpr int kPolledNumbers = 256;
-// Free numbers below the polled ones that leave the door's own opens no way above them.
+// Free numbers among the polled ones that keep the door's own opens below them.
 constexpr int kFreeForOwnOpens = 64;
 
 bool StatOf(int fd, struct stat &st) { return fd >= 0 && fstat(fd, &st) == 0; }
