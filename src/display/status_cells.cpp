@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kColumns = platform::VideoMemory::kColumns;
 
 uint8_t Pack(int16_t foreground, int16_t background) {
   int16_t attribute = 0;
@@ -46,12 +45,9 @@ void EndStatusRows() {
 }
 
 int PutStatusText(int row, int column, const std::string &text, uint8_t attr) {
-  for (char c : text) {
-    if (column >= 1 && column <= kColumns)
-      platform::Video().WriteCell(row, column, static_cast<uint8_t>(c), attr);
-    ++column;
-  }
-  return column;
+  platform::Video().WriteCells(row, column, reinterpret_cast<const uint8_t *>(text.data()),
+                               text.size(), attr);
+  return column + static_cast<int>(text.size());
 }
 
 int PutNodeField() {

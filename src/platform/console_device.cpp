@@ -309,11 +309,18 @@ void ConsoleActions::ApplyRendition(ConsoleDevice &c, int code) {
       RenditionRule{40, 47, [](ConsoleDevice &d, int n) { d.background_ = kPcColour[n - 40]; }},
       RenditionRule{49, 49, [](ConsoleDevice &d, int) { d.background_ = 0; }},
   };
-  for (const RenditionRule &rule : kRules)
-    if (code >= rule.first && code <= rule.last) {
-      rule.apply(c, code);
-      return;
-    }
+  // The rules spread out into one entry per code, so that a code finds its rule at once.
+  static constexpr auto kRuleOf = [] {
+    std::array<int8_t, 50> rule{};
+    rule.fill(-1);
+    for (size_t i = kRules.size(); i-- > 0;)
+      for (int n = kRules[i].first; n <= kRules[i].last; ++n)
+        rule[static_cast<size_t>(n)] = static_cast<int8_t>(i);
+    return rule;
+  }();
+  if (code < 0 || static_cast<size_t>(code) >= kRuleOf.size() || kRuleOf[code] < 0)
+    return;
+  kRules[static_cast<size_t>(kRuleOf[code])].apply(c, code);
 }
 
 void ConsoleDevice::Write(std::string_view bytes) {

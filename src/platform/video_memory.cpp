@@ -3,6 +3,8 @@
 #include "platform/keyboard.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
 
@@ -11,8 +13,8 @@ namespace platform {
 namespace {
 constexpr uint8_t kBell = 7, kBackspace = 8, kLineFeed = 10, kCarriageReturn = 13;
 constexpr uint8_t kBlank = ' ';
-static_assert(sizeof(Cell) == 2 && std::is_trivially_copyable_v<Cell>,
-              "a row of cells is compared and copied as bytes");
+static_assert(sizeof(Cell) == 2 && offsetof(Cell, attr) == 1 && std::is_trivially_copyable_v<Cell>,
+              "cells are compared and copied as bytes, character then attribute");
 
 // A row of blanks in one attribute, to compare a span with and copy into it. Clears come in runs
 // of one attribute (a whole window, a scroll after another), so the last one made is kept.
@@ -25,6 +27,35 @@ const std::array<Cell, VideoMemory::kColumns> &BlankRow(uint8_t attr) {
   if (row[0].attr != attr)
     row.fill(Cell{kBlank, attr});
   return row;
+}
+
+// Puts `count` glyphs in `attr` into consecutive cells; true when any cell changed. Four cells
+// at a time as one 8-byte word, each glyph spread into the low byte of its cell with the
+// attribute above it, so that the bulk of every screen costs a few operations per four glyphs.
+bool PlaceGlyphs(Cell *cells, const uint8_t *bytes, size_t count, uint8_t attr) {
+  auto *raw = reinterpret_cast<uint8_t *>(cells);
+  uint64_t changed = 0;
+  size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    const uint64_t attrs = 0x0100010001000100u * attr;
+    for (; i + 4 <= count; i += 4) {
+      uint32_t four;
+      std::memcpy(&four, bytes + i, 4);
+      uint64_t word = four;
+      word = (word | (word << 16)) & 0x0000FFFF0000FFFFu;
+      word = ((word | (word << 8)) & 0x00FF00FF00FF00FFu) | attrs;
+      uint64_t old;
+      std::memcpy(&old, raw + 2 * i, 8);
+      changed |= old ^ word;
+      std::memcpy(raw + 2 * i, &word, 8);
+    }
+  }
+  for (; i < count; ++i) {
+    changed |= static_cast<uint64_t>(raw[2 * i] ^ bytes[i]) | (raw[2 * i + 1] ^ attr);
+    raw[2 * i] = bytes[i];
+    raw[2 * i + 1] = attr;
+  }
+  return changed != 0;
 }
 
 } // namespace
@@ -63,6 +94,23 @@ void VideoMemory::WriteCell(int row, int column, uint8_t ch, uint8_t attr) {
     return;
   cell = {ch, attr};
   Touch(row);
+}
+
+void VideoMemory::WriteCells(int row, int column, const uint8_t *bytes, size_t count,
+                             uint8_t attr) {
+  if (column < 1) {
+    const size_t before = static_cast<size_t>(1 - static_cast<int64_t>(column));
+    if (before >= count)
+      return;
+    bytes += before;
+    count -= before;
+    column = 1;
+  }
+  if (column > kColumns)
+    return;
+  count = std::min(count, static_cast<size_t>(kColumns - column + 1));
+  if (PlaceGlyphs(&Row(row)[column - 1], bytes, count, attr))
+    Touch(row);
 }
 
 Cell VideoMemory::CellAt(int row, int column) const {
@@ -112,14 +160,7 @@ void VideoMemory::PutGlyphs(const uint8_t *bytes, size_t count, uint8_t attr) {
     SkipRowsScrolledAway(bytes, count);
     const size_t room = static_cast<size_t>(kColumns - cursorColumn_ + 1);
     const size_t n = std::min(count, room);
-    Cell *cells = &cells_[rowSlot_[cursorRow_ - 1]][cursorColumn_ - 1];
-    bool changed = false;
-    for (size_t i = 0; i < n; ++i) {
-      const Cell glyph{bytes[i], attr};
-      changed |= cells[i] != glyph;
-      cells[i] = glyph;
-    }
-    if (changed)
+    if (PlaceGlyphs(&cells_[rowSlot_[cursorRow_ - 1]][cursorColumn_ - 1], bytes, n, attr))
       Touch(cursorRow_);
     bytes += n;
     count -= n;

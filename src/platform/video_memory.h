@@ -24,6 +24,9 @@ public:
 
   // Every position is clamped to the screen: nothing can write outside the page.
   void WriteCell(int row, int column, uint8_t ch, uint8_t attr);
+  // WriteCell for each of `count` bytes from `column` on, in one attribute; the part past
+  // column 80 is dropped. The cursor stays where it is.
+  void WriteCells(int row, int column, const uint8_t *bytes, size_t count, uint8_t attr);
   Cell CellAt(int row, int column) const;
   // BIOS teletype: the character at the cursor in `attr`, the cursor one right; CR, LF, BS and
   // BEL act as the BIOS does; past column 80 the cursor goes to column 1 of the next row,

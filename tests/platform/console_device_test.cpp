@@ -92,6 +92,8 @@ const std::vector<ConsoleCase> kCases = {
     {"reverse", "\x1b[7mR\x1b[27mN", {{1, 1, "R", 0x70}, {1, 2, "N", 0x07}}, 1, 3},
     {"reverse of colours", "\x1b[1;33;44;7mR", {{1, 1, "R", 0x69}}, 1, 2},
     {"hidden", "\x1b[32;44;8mH", {{1, 1, "H", 0x11}}, 1, 2},
+    {"default colours; codes without a meaning change nothing",
+     "\x1b[1;31;44m\x1b[39;49;3;50;99;9999mX", {{1, 1, "X", 0x0F}}, 1, 2},
     {"CR goes to column 1", "AB\rC", {{1, 1, "CB", 7}}, 1, 2},
     {"LF goes down in the same column", "AB\nC", {{1, 1, "AB", 7}, {2, 3, "C", 7}}, 2, 4},
     {"CR LF", "AB\r\nC", {{2, 1, "C", 7}}, 2, 2},

@@ -185,6 +185,58 @@ TEST_P(VideoMemoryGlyphRun, EndsAsTheGlyphsOneByOne) {
   }
 }
 
+// A run that leaves every cell as it was marks no row; one changed character or attribute
+// anywhere in it, the fifth glyph of a word or the last of the run, marks its row.
+TEST(VideoMemory, AGlyphRunMarksItsRowOnlyWhenACellChanges) {
+  const std::string text = "abcdefghijklm";
+  struct Change {
+    size_t at;
+    char ch;
+    uint8_t attr;
+    bool marks;
+  };
+  for (const Change &c : {Change{0, 'a', 0x1E, false}, Change{4, 'X', 0x1E, true},
+                          Change{12, 'X', 0x1E, true}, Change{5, 'f', 0x1F, true},
+                          Change{12, 'm', 0x2E, true}}) {
+    VideoMemory v;
+    v.SetCursor(5, 3);
+    v.PutGlyphs(reinterpret_cast<const uint8_t *>(text.data()), text.size(), 0x1E);
+    v.WriteCell(5, 3 + static_cast<int>(c.at), static_cast<uint8_t>(c.ch), c.attr);
+    const uint64_t before = v.Generation();
+    v.SetCursor(5, 3);
+    v.PutGlyphs(reinterpret_cast<const uint8_t *>(text.data()), text.size(), 0x1E);
+    EXPECT_EQ(v.RowChangedSince(5, before), c.marks) << c.at;
+    EXPECT_EQ(v.CellAt(5, 3 + static_cast<int>(c.at)), (Cell{static_cast<uint8_t>(text[c.at]), 0x1E}));
+  }
+}
+
+// A run of cells written where it is asked, clipped to the row, the cursor left alone.
+TEST(VideoMemory, WriteCellsKeepsToItsRowAndLeavesTheCursor) {
+  struct Case {
+    int column;
+    std::string text;
+    int shownAt;       // the column of the first cell that shows
+    std::string shown; // what of the text the row shows
+  };
+  for (const Case &c : {Case{1, "abcde", 1, "abcde"}, Case{78, "abcde", 78, "abc"},
+                        Case{-1, "abcde", 1, "cde"}, Case{81, "abcde", 1, ""},
+                        Case{-5, "abc", 1, ""}}) {
+    VideoMemory v;
+    v.SetCursor(3, 7);
+    v.WriteCells(24, c.column, reinterpret_cast<const uint8_t *>(c.text.data()), c.text.size(),
+                 0x70);
+    std::string expected(80, ' ');
+    expected.replace(static_cast<size_t>(c.shownAt - 1), c.shown.size(), c.shown);
+    EXPECT_EQ(v.RowText(24), expected) << c.column;
+    if (!c.shown.empty()) {
+      EXPECT_EQ(v.CellAt(24, c.shownAt).attr, 0x70);
+    }
+    EXPECT_EQ(v.CursorRow(), 3);
+    EXPECT_EQ(v.CursorColumn(), 7);
+    EXPECT_EQ(v.RowText(25), std::string(80, ' '));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Runs, VideoMemoryGlyphRun,
     ::testing::Values(GlyphRunCase{3, 23, 20, 75, 5000}, GlyphRunCase{3, 23, 3, 1, 21 * 80},
