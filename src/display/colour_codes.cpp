@@ -3,6 +3,7 @@
 #include "display/colour_codes.h"
 #include "display/display.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -95,6 +96,13 @@ void CloseSpan(SpanScan &scan, size_t) { scan.out += scan.restSequence; }
 using ScanAction = void (*)(SpanScan &, size_t);
 constexpr std::array<ScanAction, 3> kScanActions = {&CopyByte, &OpenSpan, &CloseSpan};
 
+// The first position from `at` on that holds a marker, the text's size when none does.
+size_t NextMarker(const std::string &text, size_t at) {
+  while (at < text.size() && MarkerIndex(text[at]) < 0)
+    ++at;
+  return at;
+}
+
 std::vector<size_t> NextSameMarker(const std::string &text) {
   std::vector<size_t> next(text.size(), std::string::npos);
   std::array<size_t, kColourMarkers.size()> seen;
@@ -138,12 +146,20 @@ int16_t MarkerColour(char byte) {
 // Walks the text from its first position to the length it had at the start: at each position a
 // two-character prefix with its marker goes first, then a one-character prefix with its marker,
 // and the walk moves on whether or not it deleted.
+// Every prefix begins with "*" or "%": the bytes before the next of them go over as they are, a
+// run at a time. Each step moves on by a byte at least, so the walk never runs out of positions
+// before the text ends.
 void StripCodePrefixes(std::string &text) {
   const std::string in = text;
   std::string out;
   out.reserve(in.size());
   size_t read = 0;
-  for (size_t position = 0; position < in.size() && read < in.size(); ++position) {
+  while (read < in.size()) {
+    const size_t prefix = std::min(in.find_first_of("*%", read), in.size());
+    out.append(in, read, prefix - read);
+    read = prefix;
+    if (read == in.size())
+      break;
     if (PrefixedCodeAt(in, read, 2))
       read += 3;
     if (PrefixedCodeAt(in, read, 1))
@@ -161,8 +177,15 @@ void TranslateColourSpans(std::string &coloured, std::string &plain, int16_t for
   scan.out.reserve(coloured.size() * 2);
   scan.restSequence = std::string(kResetSequence) +
                       BlinkingColourSequence(foreColour, backColour, blink);
-  for (size_t at = 0; at < coloured.size(); ++at)
+  // Only a marker can open or close a span: the text between markers is copied a run at a time.
+  for (size_t at = 0; at < coloured.size(); ++at) {
+    const size_t marker = NextMarker(coloured, at);
+    scan.out.append(coloured, at, marker - at);
+    if (marker == coloured.size())
+      break;
+    at = marker;
     kScanActions[ClassAt(scan, at)](scan, at);
+  }
   coloured = std::move(scan.out);
   DeleteSpanMarkers(plain, scan.spans);
 }
