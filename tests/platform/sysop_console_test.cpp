@@ -159,7 +159,9 @@ TEST_F(ConsoleOnPty, DrawsBeforeTheWaitSleeps) {
   ASSERT_TRUE(platform::AttachSysopConsole(false));
   Drawn();
   platform::Video().WriteCell(2, 2, 'Q', 0x0F);
-  platform::WaitForInput(platform::CurrentClock().MonotonicMicros() + 1'000);
+  // A deadline that cannot pass before the wait looks at it, even on a loaded machine: the draw
+  // is skipped when the wait would not sleep.
+  platform::WaitForInput(platform::CurrentClock().MonotonicMicros() + 300'000);
   EXPECT_NE(Drawn().find('Q'), std::string::npos);
 }
 
