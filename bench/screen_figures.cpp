@@ -148,7 +148,10 @@ void RawScreenFigures() {
 }
 
 void PagedFigures() {
-  const int pages = programs.quick ? 10 : 50, runs = programs.quick ? 1 : 3;
+  // Each page costs only tens of microseconds, so one run's figure swings with whatever else the
+  // machine does: many runs, door and floor alternating, give a median worth comparing. The file
+  // stays under 64 KiB (50 pages of these lines), the size that is read once.
+  const int pages = programs.quick ? 10 : 50, runs = programs.quick ? 1 : 41;
   NodeDir dir(0, pages * 21 + 3);
   dir.RemoveFile("quest1.txt");
   std::vector<double> doorWrites, floorWrites, doorCpu, floorCpu;
