@@ -260,17 +260,15 @@ bool TakeOverSysopConsole(int fd, const std::string &termType, ConsoleHolder *ho
   const bool hadOne = console.session.Taken();
   const EarlierConsole previous = hadOne ? SetAside() : EarlierConsole{-1, {}, nullptr};
   Install(own, type, holder);
+  if (hadOne)
+    console.earlier.push_back(previous); // given back at once when the new one cannot start
   if (!ReadyToDraw()) {
-    if (hadOne)
-      console.earlier.push_back(previous);
     GiveBackToEarlier();
     return false;
   }
   console.session.Draw(Video());
-  if (hadOne) {
-    console.earlier.push_back(previous);
+  if (hadOne)
     TellTakenOver(previous);
-  }
   return true;
 }
 
@@ -306,10 +304,7 @@ void DetachSysopConsole() { LetGo(Going::Quietly); }
 void EndSysopConsole() {
   SysopConsole &console = TheConsole();
   ConsoleHolder *const active = console.holder;
-  if (ReadyToDraw())
-    LetGo(Going::WithLastPicture);
-  else
-    LetGo(Going::Quietly);
+  LetGo(ReadyToDraw() ? Going::WithLastPicture : Going::Quietly);
   std::vector<EarlierConsole> earlier = std::move(console.earlier);
   console.earlier.clear();
   for (const EarlierConsole &each : earlier) {
