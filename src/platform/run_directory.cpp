@@ -111,7 +111,6 @@ bool RunDirectoryOwner(const std::string &path, uid_t &owner, std::string &why) 
   return DirectoryOwner(path, st, owner, why);
 }
 
-
 std::optional<uint64_t> ProcessStartTime(pid_t pid) {
   const std::string stat = FirstLineOf("/proc/" + std::to_string(pid) + "/stat");
   // The command name in parentheses may hold blanks; the fields are counted after its end.
