@@ -62,6 +62,13 @@ int64_t StallLimitMicros() {
   return seconds * 1'000'000;
 }
 
+// One write to the open line: a loss it finds is recorded, and what waited for the first send
+// runs.
+void SendNow(const std::string &bytes) {
+  if (line->Send(bytes, StallLimitMicros()) == platform::SendOutcome::CarrierLost)
+    RecordCarrierLoss();
+  RunAfterFirstSend();
+}
 
 platform::Line *OpenMemory(int32_t &word, int16_t fossil) {
   if (fossil == 1) {
@@ -131,11 +138,8 @@ void SerialFlushBatch() {
     return;
   std::string bytes;
   bytes.swap(batch.bytes);
-  if (!line)
-    return;
-  if (line->Send(bytes, StallLimitMicros()) == platform::SendOutcome::CarrierLost)
-    RecordCarrierLoss();
-  RunAfterFirstSend();
+  if (line)
+    SendNow(bytes);
 }
 
 void SerialAfterFirstSend(void (*then)()) {
@@ -220,9 +224,7 @@ void SerialSend(const std::string &bytes) {
       SerialFlushBatch();
     return;
   }
-  if (line->Send(bytes, StallLimitMicros()) == platform::SendOutcome::CarrierLost)
-    RecordCarrierLoss();
-  RunAfterFirstSend();
+  SendNow(bytes);
 }
 
 int16_t SerialCarrierLost() {

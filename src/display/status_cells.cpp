@@ -11,7 +11,6 @@
 
 namespace {
 
-
 uint8_t Pack(int16_t foreground, int16_t background) {
   int16_t attribute = 0;
   PackAttribute(foreground, background, attribute);

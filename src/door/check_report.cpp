@@ -97,12 +97,8 @@ void ConfigurationSection(const CallCheck &check, std::ostream &out, const Paint
 
 void RecordSection(const CallCheck &check, std::ostream &out, const Paint &paint) {
   out << "\n" << paint("Caller record", kBold) << "\n";
-  for (const FieldView &field : CallerRecordView(check)) {
-    out << "  " << std::left << std::setw(22) << field.name << field.value;
-    if (!field.note.empty())
-      out << "  [" << field.note << "]";
-    out << "\n";
-  }
+  for (const FieldView &field : CallerRecordView(check))
+    Item(out, field.name, field.note.empty() ? field.value : field.value + "  [" + field.note + "]");
 }
 
 void LineSection(const CallCheck &check, std::ostream &out, const Paint &paint) {

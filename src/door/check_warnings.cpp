@@ -1,6 +1,7 @@
 // --check: the traps sysops fall into, each a row: when it holds, and what it does to the call.
 #include "door/call_check.h"
 
+#include "door/config_file.h"
 #include "door/drop_kind.h"
 #include "dropfile/drop_info.h"
 #include "dropfile/getsys.h"
@@ -85,12 +86,10 @@ std::string DorinfoLetterNode(const CallCheck &) {
 
 // A %...% token of line 1 whose variable is not set inserts nothing; a second one stays as it is.
 std::string TokenProblems(const CallCheck &check) {
-  static constexpr std::array<std::string_view, 4> kTokens = {"PCBDRIVE", "PCBDIR", "PCBNODE",
-                                                              "WCNODEID"};
   if (!check.line1)
     return {};
   std::string line = UpperCase(*check.line1), text;
-  for (std::string_view name : kTokens) {
+  for (std::string_view name : kDropPathTokens) {
     std::string token = "%" + std::string(name) + "%";
     size_t at = line.find(token);
     if (at == std::string::npos)

@@ -8,7 +8,6 @@
 #include "platform/text.h"
 #include "state/state.h"
 
-#include <array>
 
 namespace {
 
@@ -50,12 +49,10 @@ struct DropPathForms {
 };
 
 DropPathForms ExpandDropPath(std::string_view line) {
-  static constexpr std::array<std::string_view, 4> kTokens = {"PCBDRIVE", "PCBDIR", "PCBNODE",
-                                                              "WCNODEID"};
   DropPathForms forms;
   forms.written = StripBlanks(line);
   forms.upper = UpperCase(forms.written);
-  for (std::string_view name : kTokens) {
+  for (std::string_view name : kDropPathTokens) {
     const std::string token = "%" + std::string(name) + "%";
     const size_t at = forms.upper.find(token);
     if (at == std::string::npos)

@@ -1,6 +1,7 @@
 // The door's configuration file: the framework's lines 1 to 4 (6 for GTUSER.BBS), then the
 // application's own items, read from the same open file (ReadConfigLine in hatchway.h).
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,6 +18,10 @@ void ReadGtuserLines();
 // How many lines start-up reads for a configuration whose line 1 is `firstLine`: 6 when it
 // names a GTUSER.BBS, else 4. The application's own items follow them.
 int FrameworkLineCount(std::string_view firstLine);
+
+// The environment variables line 1 may name as %NAME%, in the order they are replaced.
+inline constexpr std::array<std::string_view, 4> kDropPathTokens = {"PCBDRIVE", "PCBDIR",
+                                                                    "PCBNODE", "WCNODEID"};
 
 // Line 1 as the drop-file path: trimmed, upper-cased, then %PCBDRIVE%, %PCBDIR%, %PCBNODE% and
 // %WCNODEID% replaced in that order, each at its first occurrence only, by the environment

@@ -7,8 +7,6 @@
 #include "platform/text.h"
 #include "state/state.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr size_t kDoor32Lines = 11;
@@ -16,10 +14,7 @@ constexpr int16_t kReadLocation = 2;
 
 // Line 1 is exactly 0, 1 or 2; any other text is no known comm type (-1).
 int16_t CommTypeOf(const std::string &text) {
-  const bool digits = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-    return c >= '0' && c <= '9';
-  });
-  const int64_t type = digits ? NumberOf(text) : -1;
+  const int64_t type = IsDigitsOnly(text) ? NumberOf(text) : -1;
   return type >= 0 && type <= 2 ? static_cast<int16_t>(type) : int16_t{-1};
 }
 

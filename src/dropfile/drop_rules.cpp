@@ -10,10 +10,6 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool IsDigitsOnly(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
-}
-
 // Notes or forgets the text of a field whose value had to be held at the field's limits.
 void NoteOversize(const std::string &field, std::string_view text, int64_t value,
                   int64_t stored) {
@@ -31,6 +27,10 @@ const OversizeNumber *KeptOversize(const std::string &field, int64_t value) {
 }
 
 } // namespace
+
+bool IsDigitsOnly(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
+}
 
 int16_t ReadInt16Field(std::string_view text, const std::string &field) {
   int64_t value = NumberOf(text);

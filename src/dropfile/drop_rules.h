@@ -7,6 +7,7 @@
 #include <string_view>
 
 // ---- Numbers --------------------------------------------------------------------------------
+bool IsDigitsOnly(std::string_view text); // at least one character, and only 0 to 9
 // Number fields of a drop file. The value is held at the field's limits; a text that did not fit
 // is noted under the field's name, so that the write-back can give it back unchanged.
 int16_t ReadInt16Field(std::string_view text, const std::string &field);

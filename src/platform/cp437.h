@@ -13,7 +13,7 @@ char32_t Cp437ToUnicode(uint8_t byte);
 // The byte a typed character stands for: ASCII as it is, other characters by the upper half of
 // the code page; -1 when the code page has no such character.
 int UnicodeToCp437(char32_t character);
-// A character of the code page's glyphs (all below U+10000) appended as UTF-8.
+// The UTF-8 form of a character (U+0000 to U+10FFFF), appended to `out`.
 void AppendUtf8(std::string &out, char32_t c);
 // Text of CP437 bytes as UTF-8, every byte its glyph: the control bytes become their picture
 // symbols, so that no byte of the text can act on a terminal.

@@ -52,7 +52,8 @@ void NoteByTrying() {
       Note(fd);
 }
 
-// False when the numbers cannot be polled, or when too few of them are free to tell.
+// False, with nothing noted, when the numbers cannot be polled or too few of them are free to
+// tell.
 bool NoteByPolling() {
   std::array<pollfd, kPolledNumbers> numbers{};
   for (int fd = 0; fd < kPolledNumbers; ++fd)
@@ -118,7 +119,6 @@ void RecordInheritedDescriptors() {
   record.taken = true;
   if (NoteByPolling())
     return;
-  record.open.clear();
   if (!NoteFromProc())
     NoteByTrying();
 }

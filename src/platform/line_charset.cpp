@@ -41,25 +41,6 @@ const Lead *LeadOf(uint8_t byte) {
 
 } // namespace
 
-void AppendUtf8(char32_t c, std::string &out) {
-  auto put = [&out](uint32_t byte) { out += static_cast<char>(byte); };
-  if (c < 0x80) {
-    put(c);
-  } else if (c < 0x800) {
-    put(0xC0 | c >> 6);
-    put(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    put(0xE0 | c >> 12);
-    put(0x80 | (c >> 6 & 0x3F));
-    put(0x80 | (c & 0x3F));
-  } else {
-    put(0xF0 | c >> 18);
-    put(0x80 | (c >> 12 & 0x3F));
-    put(0x80 | (c >> 6 & 0x3F));
-    put(0x80 | (c & 0x3F));
-  }
-}
-
 void CharsetEncoder::Encode(const std::string &bytes, std::string &out) const {
   if (charset_ == CallerCharset::Cp437) {
     out += bytes;
@@ -68,7 +49,7 @@ void CharsetEncoder::Encode(const std::string &bytes, std::string &out) const {
   for (char c : bytes) {
     const auto byte = static_cast<uint8_t>(c);
     if (ShownAsGlyph(byte))
-      AppendUtf8(Cp437ToUnicode(byte), out);
+      AppendUtf8(out, Cp437ToUnicode(byte));
     else
       out += c;
   }

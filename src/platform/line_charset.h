@@ -45,7 +45,4 @@ private:
   int64_t lastMicros_ = 0;
 };
 
-// The UTF-8 form of a character (U+0000 to U+10FFFF), appended to `out`.
-void AppendUtf8(char32_t character, std::string &out);
-
 } // namespace platform

@@ -2,6 +2,7 @@
 #include "survey/answer_files.h"
 
 #include "platform/process.h"
+#include "survey/answer_lines.h"
 
 #include <cerrno>
 #include <cstring>
@@ -11,7 +12,6 @@ namespace {
 constexpr const char *kAnswerFile = "answ1.txt";
 constexpr const char *kCurrentFile = "curr_ans.txt";
 constexpr const char *kLineEnd = "\r\n";
-constexpr size_t kSeparatorLength = 45;
 
 } // namespace
 

@@ -5,7 +5,6 @@
 namespace {
 
 constexpr size_t kBlock = 65536;
-constexpr size_t kSeparatorLength = 45;
 
 // Collects the bytes of one line across blocks.
 class LineCollector {

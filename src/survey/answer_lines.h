@@ -12,6 +12,9 @@
 // from quest1.txt and an answer of at most 80 characters.
 constexpr size_t kMaxKeptLine = 65536;
 
+// The line of "-" the door writes after a completed questionnaire is this long.
+constexpr size_t kSeparatorLength = 45;
+
 enum class LineEnding { CrLf, LoneLf, None };
 
 struct AnswerLine {

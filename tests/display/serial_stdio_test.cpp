@@ -327,15 +327,22 @@ TEST(SerialStdioWait, TheCarrierTestAfterAWaitFindsEveryHangUp) {
   }
 }
 
+// The standard-I/O line opened, from a fresh start, on one end of a new socketpair: `ends[0]` is
+// the door's, `ends[1]` the caller's; `word` gets what the open answered.
+void OpenOnSocketPair(int (&ends)[2], int32_t &word) {
+  SerialReset();
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+  platform::StandardIo().SetDescriptors(ends[0], ends[0]);
+  word = 0;
+  SerialOpen(1, word, 0, 0, 0, 3, 1);
+}
+
 // A carrier test that found nothing waiting spares the next read; a byte that comes after it is
 // still taken by the next wait.
 TEST(SerialStdioWait, AByteAfterAnEmptyCarrierTestIsTakenByTheNextWait) {
-  SerialReset();
   int a[2];
-  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, a), 0);
-  platform::StandardIo().SetDescriptors(a[0], a[0]);
   int32_t word = 0;
-  SerialOpen(1, word, 0, 0, 0, 3, 1);
+  ASSERT_NO_FATAL_FAILURE(OpenOnSocketPair(a, word));
   ASSERT_EQ(word, 0x1954);
   EXPECT_EQ(SerialCarrierLost(), 0);
   ASSERT_EQ(write(a[1], "k", 1), 1);
@@ -359,12 +366,9 @@ TEST(SerialStdioWait, AfterAKeyAndItsEchoTheNextWaitSeesWhatCame) {
       {Then::Types, false}, {Then::HangsUp, true}, {Then::HalfCloses, true}};
   for (const auto &[then, lost] : cases) {
     SCOPED_TRACE(static_cast<int>(then));
-    SerialReset();
     int a[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, a), 0);
-    platform::StandardIo().SetDescriptors(a[0], a[0]);
     int32_t word = 0;
-    SerialOpen(1, word, 0, 0, 0, 3, 1);
+    ASSERT_NO_FATAL_FAILURE(OpenOnSocketPair(a, word));
     ASSERT_EQ(write(a[1], "k", 1), 1);
     platform::WaitForInput(platform::NowMicros() + 2'000'000);
     EXPECT_EQ(SerialCarrierLost(), 0);

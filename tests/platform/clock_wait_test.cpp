@@ -109,26 +109,26 @@ TEST(Wait, AnyOfManySourcesEndsTheWaitAndOnlyItIsRead) {
   constexpr int kSources = 20;
   for (int ready : {0, 7, 8, 9, kSources - 1})
     for (bool kept : {false, true}) {
-    SCOPED_TRACE("ready source " + std::to_string(ready) + (kept ? ", every other kept" : ""));
-    std::vector<std::unique_ptr<CountingPipe>> sources;
-    for (int i = 0; i < kSources; ++i) {
-      sources.push_back(std::make_unique<CountingPipe>(kept && i % 2 == 0));
-      platform::AddWaitSource(sources.back().get());
+      SCOPED_TRACE("ready source " + std::to_string(ready) + (kept ? ", every other kept" : ""));
+      std::vector<std::unique_ptr<CountingPipe>> sources;
+      for (int i = 0; i < kSources; ++i) {
+        sources.push_back(std::make_unique<CountingPipe>(kept && i % 2 == 0));
+        platform::AddWaitSource(sources.back().get());
+      }
+      sources[ready]->Feed();
+      platform::FakeClock clock;
+      platform::SetClock(&clock);
+      const int64_t start = clock.MonotonicMicros();
+      platform::WaitForInput(start + 60'000'000);
+      EXPECT_EQ(clock.MonotonicMicros(), start) << "no sleep to the deadline";
+      for (int i = 0; i < kSources; ++i) {
+        EXPECT_EQ(sources[i]->readable, i == ready ? 1 : 0) << "source " << i;
+        EXPECT_EQ(sources[i]->polled, std::vector<short>{short(i == ready ? POLLIN : 0)})
+            << "source " << i;
+        platform::RemoveWaitSource(sources[i].get());
+      }
+      platform::SetClock(nullptr);
     }
-    sources[ready]->Feed();
-    platform::FakeClock clock;
-    platform::SetClock(&clock);
-    const int64_t start = clock.MonotonicMicros();
-    platform::WaitForInput(start + 60'000'000);
-    EXPECT_EQ(clock.MonotonicMicros(), start) << "no sleep to the deadline";
-    for (int i = 0; i < kSources; ++i) {
-      EXPECT_EQ(sources[i]->readable, i == ready ? 1 : 0) << "source " << i;
-      EXPECT_EQ(sources[i]->polled, std::vector<short>{short(i == ready ? POLLIN : 0)})
-          << "source " << i;
-      platform::RemoveWaitSource(sources[i].get());
-    }
-    platform::SetClock(nullptr);
-  }
 }
 
 // One wait on a kept source, so that its descriptor is registered with the kernel.

@@ -1,6 +1,7 @@
 // --report: the counts of a made answ1.txt, damaged files read around, and the CSV read back by
 // Python's csv module.
 #include "support/temp_dir.h"
+#include "support/text_files.h"
 #include "survey/answer_report.h"
 
 #include <gtest/gtest.h>
@@ -10,15 +11,9 @@
 
 namespace {
 
+using testsupport::JoinLines;
 using testsupport::TempDir;
 using testsupport::WriteFileBytes;
-
-std::string Lines(const std::vector<std::string> &lines) {
-  std::string text;
-  for (const std::string &line : lines)
-    text += line + "\r\n";
-  return text;
-}
 
 const std::string kSeparator(45, '-');
 
@@ -42,15 +37,15 @@ std::string AfterHeading(const std::string &report) {
 TEST(AnswerReport, CountsEachQuestionInTheOrderOfTheQuestionFile) {
   TempDir dir;
   WriteFileBytes(dir / "quest1.txt",
-                 Lines({"Your favourite colour?", "", "Any comments?", "Your age?",
-                        " ignored from here", "Not a question"}));
+                 JoinLines({"Your favourite colour?", "", "Any comments?", "Your age?",
+                            " ignored from here", "Not a question"}));
   WriteFileBytes(dir / "answ1.txt",
-                 Lines({"Any comments?", "Great board", "Your favourite colour?", "Red",
-                        "Your favourite colour?", " red ", "Old question?", "yes", kSeparator,
-                        "Your favourite colour?", "BLUE", "Any comments?", "-1",
-                        "Your favourite colour?", "-1", "Any comments?", "Too slow",
-                        "Your favourite colour?", "red", "Any comments?", "More doors",
-                        "Any comments?", "Nice", kSeparator}));
+                 JoinLines({"Any comments?", "Great board", "Your favourite colour?", "Red",
+                            "Your favourite colour?", " red ", "Old question?", "yes", kSeparator,
+                            "Your favourite colour?", "BLUE", "Any comments?", "-1",
+                            "Your favourite colour?", "-1", "Any comments?", "Too slow",
+                            "Your favourite colour?", "red", "Any comments?", "More doors",
+                            "Any comments?", "Nice", kSeparator}));
   Report report = ReportOf(dir);
   EXPECT_EQ(report.status, 0);
   EXPECT_NE(report.out.find("  questionnaires completed   2\n"
@@ -96,11 +91,11 @@ TEST(AnswerReport, ATableOnlyForShortRepeatingAnswers) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    WriteFileBytes(dir / "quest1.txt", Lines({"Q?"}));
+    WriteFileBytes(dir / "quest1.txt", JoinLines({"Q?"}));
     std::vector<std::string> lines;
     for (const std::string &answer : c.answers)
       lines.insert(lines.end(), {"Q?", answer});
-    WriteFileBytes(dir / "answ1.txt", Lines(lines));
+    WriteFileBytes(dir / "answ1.txt", JoinLines(lines));
     Report report = ReportOf(dir);
     EXPECT_EQ(report.out.find("free text") == std::string::npos, c.table) << report.out;
   }
@@ -113,7 +108,7 @@ TEST(AnswerReport, DamageIsReportedAndReadAround) {
     std::string damage; // "" : none
     const char *pairs;  // the count line expected
   };
-  const std::string pair = Lines({"Q?", "yes"});
+  const std::string pair = JoinLines({"Q?", "yes"});
   const std::vector<Case> cases = {
       {"torn answer at the end", pair + "Q?\r\nye", "line 4: the last line has no line end",
        "pairs      1\n"},
@@ -131,7 +126,7 @@ TEST(AnswerReport, DamageIsReportedAndReadAround) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    WriteFileBytes(dir / "quest1.txt", Lines({"Q?"}));
+    WriteFileBytes(dir / "quest1.txt", JoinLines({"Q?"}));
     WriteFileBytes(dir / "answ1.txt", c.bytes);
     Report report = ReportOf(dir);
     EXPECT_EQ(report.status, 0);
@@ -161,7 +156,7 @@ TEST(AnswerReport, AMissingOrEmptyFileIsSaidSo) {
 // stream through: the counts come out and only the most recent answers are kept, cut for showing.
 TEST(AnswerReport, AHundredThousandLongPairsStreamThrough) {
   TempDir dir;
-  WriteFileBytes(dir / "quest1.txt", Lines({"Q?"}));
+  WriteFileBytes(dir / "quest1.txt", JoinLines({"Q?"}));
   {
     std::FILE *file = std::fopen((dir / "answ1.txt").c_str(), "wb");
     ASSERT_NE(file, nullptr);
@@ -194,10 +189,10 @@ std::string ReadCommand(const std::string &command) {
 // quotes, commas, blanks and CP437 bytes come through as UTF-8, one row per stored pair.
 TEST(AnswerReport, CsvRoundTripsThroughACsvParser) {
   TempDir dir;
-  WriteFileBytes(dir / "quest1.txt", Lines({"Say \"hi\", please", "Caf\x82?"}));
+  WriteFileBytes(dir / "quest1.txt", JoinLines({"Say \"hi\", please", "Caf\x82?"}));
   WriteFileBytes(dir / "answ1.txt",
-                 Lines({"Say \"hi\", please", " \"hi\", I said ", "Caf\x82?", "\xb0\xb1\xdb\x1b",
-                        "Gone?", "-1", kSeparator}));
+                 JoinLines({"Say \"hi\", please", " \"hi\", I said ", "Caf\x82?",
+                            "\xb0\xb1\xdb\x1b", "Gone?", "-1", kSeparator}));
   const std::string script =
       "import csv,sys\n"
       "rows=list(csv.reader(open(sys.argv[1],newline='',encoding='utf-8')))\n"

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <span>
 #include <string>
 #include <sys/wait.h>
 
@@ -57,6 +58,22 @@ Verdict Check(const Tree &changes) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, said};
 }
 
+// A change to the sound tree that the check must fail on, and a piece of what it says.
+struct FailCase {
+  const char *name;
+  Tree change;
+  const char *said;
+};
+
+void ExpectEachFails(std::span<const FailCase> cases) {
+  for (const FailCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    Verdict verdict = Check(c.change);
+    EXPECT_EQ(verdict.status, 1);
+    EXPECT_NE(verdict.said.find(c.said), std::string::npos) << verdict.said;
+  }
+}
+
 TEST(LayerCheck, PassesATreeWhoseIncludesPointDown) {
   Verdict verdict = Check({});
   EXPECT_EQ(verdict.status, 0);
@@ -64,12 +81,7 @@ TEST(LayerCheck, PassesATreeWhoseIncludesPointDown) {
 }
 
 TEST(LayerCheck, FailsOnAnIncludeThatPointsUp) {
-  struct Case {
-    const char *name;
-    Tree change;
-    const char *said;
-  };
-  const Case cases[] = {
+  const FailCase cases[] = {
       {"display reaching into the door",
        {{"src/display/display.cpp", "#include \"state/state.h\"\n#include \"door/startup.h\"\n"}},
        "src/display/display.cpp:2 includes door/startup.h: display may not include door"},
@@ -85,22 +97,12 @@ TEST(LayerCheck, FailsOnAnIncludeThatPointsUp) {
        "include/hatchway/shared_fields.h:3 includes hatchway/hatchway.h: state may not include "
        "door"},
   };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
-    Verdict verdict = Check(c.change);
-    EXPECT_EQ(verdict.status, 1);
-    EXPECT_NE(verdict.said.find(c.said), std::string::npos) << verdict.said;
-  }
+  ExpectEachFails(cases);
 }
 
 // A door gets nothing through the public header but the framework's own declarations.
 TEST(LayerCheck, FailsOnAPublicHeaderThatLeaksOrNamesNoLayer) {
-  struct Case {
-    const char *name;
-    Tree change;
-    const char *said;
-  };
-  const Case cases[] = {
+  const FailCase cases[] = {
       {"a curses header",
        {{"include/hatchway/display.h", "// Hatchway layer: display\n#include <curses.h>\n"}},
        "include/hatchway/display.h:2 includes <curses.h>: a public header includes only"},
@@ -116,12 +118,7 @@ TEST(LayerCheck, FailsOnAPublicHeaderThatLeaksOrNamesNoLayer) {
       {"a folder of src/ that is no layer", {{"src/extras/x.cpp", "\n"}},
        "src/extras is no layer of the order"},
   };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
-    Verdict verdict = Check(c.change);
-    EXPECT_EQ(verdict.status, 1);
-    EXPECT_NE(verdict.said.find(c.said), std::string::npos) << verdict.said;
-  }
+  ExpectEachFails(cases);
 }
 
 } // namespace
